@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Configures and builds the project with Ninja.
+#   BUILD_DIR  build folder (default: build)
+#   further arguments are passed to cmake's configure step
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${BUILD_DIR:-$root/build}
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
+cmake --build "$build_dir"
