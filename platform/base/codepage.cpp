@@ -7,13 +7,14 @@ namespace {
 
 constexpr wchar_t replacement = 0xFFFD;
 
-bool is_scalar(std::uint32_t cp) { return cp < 0xD800 || (cp > 0xDFFF && cp <= 0x10FFFF); }
+bool is_scalar(std::uint32_t cp) {
+    return cp < 0xD800 || (cp > 0xDFFF && cp <= 0x10FFFF);
+}
 
 } // namespace
 
 bool known_code_page(UINT cp) {
-    return cp == CP_ACP || cp == CP_OEMCP || cp == CP_MACCP || cp == CP_THREAD_ACP ||
-           cp == CP_UTF8;
+    return cp == CP_ACP || cp == CP_OEMCP || cp == CP_MACCP || cp == CP_THREAD_ACP || cp == CP_UTF8;
 }
 
 std::wstring utf8_to_wide(std::string_view text, std::size_t* bad) {

@@ -3,8 +3,8 @@
 #include "base/codepage.h"
 #include "base/path.h"
 
-#include <cwctype>
 #include <ctime>
+#include <cwctype>
 
 namespace {
 
@@ -26,9 +26,15 @@ template <typename Int> Int parse_leading(const wchar_t* text) {
 
 } // namespace
 
-int _wtoi(const wchar_t* text) { return parse_leading<int>(text); }
-LONG _wtol(const wchar_t* text) { return parse_leading<LONG>(text); }
-long long _wtoi64(const wchar_t* text) { return parse_leading<long long>(text); }
+int _wtoi(const wchar_t* text) {
+    return parse_leading<int>(text);
+}
+LONG _wtol(const wchar_t* text) {
+    return parse_leading<LONG>(text);
+}
+long long _wtoi64(const wchar_t* text) {
+    return parse_leading<long long>(text);
+}
 
 int _wcsnicmp(const wchar_t* a, const wchar_t* b, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {

@@ -9,8 +9,12 @@
 #include <wctype.h>
 
 namespace tv {
-std::wstring to_wide(std::string_view utf8) { return utf8_to_wide(utf8); }
-std::string to_narrow(std::wstring_view wide) { return wide_to_utf8(wide); }
+std::wstring to_wide(std::string_view utf8) {
+    return utf8_to_wide(utf8);
+}
+std::string to_narrow(std::wstring_view wide) {
+    return wide_to_utf8(wide);
+}
 } // namespace tv
 
 namespace {
@@ -26,13 +30,17 @@ template <typename Ch> bool is_space(Ch c) {
 }
 template <typename Ch> Ch to_upper(Ch c) {
     if constexpr (std::is_same_v<Ch, wchar_t>)
-        return static_cast<wchar_t>(unicode_locale() ? ::towupper_l(static_cast<wint_t>(c), unicode_locale()) : std::towupper(static_cast<wint_t>(c)));
+        return static_cast<wchar_t>(unicode_locale()
+                                        ? ::towupper_l(static_cast<wint_t>(c), unicode_locale())
+                                        : std::towupper(static_cast<wint_t>(c)));
     else
         return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 template <typename Ch> Ch to_lower(Ch c) {
     if constexpr (std::is_same_v<Ch, wchar_t>)
-        return static_cast<wchar_t>(unicode_locale() ? ::towlower_l(static_cast<wint_t>(c), unicode_locale()) : std::towlower(static_cast<wint_t>(c)));
+        return static_cast<wchar_t>(unicode_locale()
+                                        ? ::towlower_l(static_cast<wint_t>(c), unicode_locale())
+                                        : std::towlower(static_cast<wint_t>(c)));
     else
         return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }

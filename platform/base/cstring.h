@@ -22,7 +22,8 @@ public:
 
     CStringT() = default;
     CStringT(const Ch* s) : s_(s ? s : empty_literal()) {}
-    CStringT(const Ch* s, int length) : s_(s ? std::basic_string<Ch>(s, clamp_len(length)) : std::basic_string<Ch>()) {}
+    CStringT(const Ch* s, int length)
+        : s_(s ? std::basic_string<Ch>(s, clamp_len(length)) : std::basic_string<Ch>()) {}
     CStringT(Ch ch, int repeat = 1) : s_(repeat > 0 ? static_cast<std::size_t>(repeat) : 0, ch) {}
     CStringT(const std::basic_string<Ch>& s) : s_(s) {}
     CStringT(std::basic_string<Ch>&& s) : s_(std::move(s)) {}
@@ -120,9 +121,15 @@ public:
         return *this;
     }
 
-    friend CStringT operator+(const CStringT& a, const CStringT& b) { return CStringT(a.s_ + b.s_); }
-    friend CStringT operator+(const CStringT& a, const Ch* b) { return CStringT(a.s_ + (b ? b : empty_literal())); }
-    friend CStringT operator+(const Ch* a, const CStringT& b) { return CStringT((a ? a : empty_literal()) + b.s_); }
+    friend CStringT operator+(const CStringT& a, const CStringT& b) {
+        return CStringT(a.s_ + b.s_);
+    }
+    friend CStringT operator+(const CStringT& a, const Ch* b) {
+        return CStringT(a.s_ + (b ? b : empty_literal()));
+    }
+    friend CStringT operator+(const Ch* a, const CStringT& b) {
+        return CStringT((a ? a : empty_literal()) + b.s_);
+    }
     friend CStringT operator+(const CStringT& a, Ch b) { return CStringT(a.s_ + b); }
     friend CStringT operator+(Ch a, const CStringT& b) { return CStringT(a + b.s_); }
     friend bool operator==(const CStringT& a, const CStringT& b) { return a.s_ == b.s_; }

@@ -61,9 +61,8 @@ BOOL copy_file(const std::string& from, const std::string& to, bool fail_if_exis
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return result(-1);
-    const int out = ::open(to.c_str(),
-                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (fail_if_exists ? O_EXCL : 0),
-                           0644);
+    const int out = ::open(
+        to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (fail_if_exists ? O_EXCL : 0), 0644);
     if (out < 0) {
         const int err = errno;
         ::close(in);
@@ -140,7 +139,9 @@ BOOL DeleteFileA(LPCSTR path) {
     return result(::unlink(tv::native_path(std::string_view(path)).c_str()));
 }
 
-BOOL MoveFileW(LPCWSTR from, LPCWSTR to) { return MoveFileExW(from, to, 0); }
+BOOL MoveFileW(LPCWSTR from, LPCWSTR to) {
+    return MoveFileExW(from, to, 0);
+}
 
 BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
     if (!from || !to)

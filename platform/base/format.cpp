@@ -212,11 +212,9 @@ template <typename Ch> std::basic_string<Ch> format_impl(const Ch* fmt, va_list 
             else if (size == Size::l32 || size == Size::wide)
                 arg_wide = true;
             if (arg_wide)
-                append_text(out, as_text<Ch>(va_arg(args, const wchar_t*)), left, width,
-                            precision);
+                append_text(out, as_text<Ch>(va_arg(args, const wchar_t*)), left, width, precision);
             else
-                append_text(out, as_text<Ch>(va_arg(args, const char*)), left, width,
-                            precision);
+                append_text(out, as_text<Ch>(va_arg(args, const char*)), left, width, precision);
             break;
         }
         case 'c':

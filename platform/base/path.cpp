@@ -2,8 +2,8 @@
 
 #include "base/codepage.h"
 
-#include <sys/stat.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 namespace tv {
 
@@ -20,7 +20,9 @@ std::string native_path(std::string_view in) {
     return out;
 }
 
-std::string native_path(std::wstring_view in) { return native_path(wide_to_utf8(in)); }
+std::string native_path(std::wstring_view in) {
+    return native_path(wide_to_utf8(in));
+}
 
 std::wstring windows_path(std::string_view native) {
     std::wstring out = utf8_to_wide(native);
