@@ -136,7 +136,9 @@ std::string special_folder_checked(int csidl, BOOL create) {
     std::string folder = tv::special_folder(csidl);
     if (folder.empty())
         return {};
-    if (create)
+    // The application-data folder always exists on Windows; a fresh account
+    // here may lack ~/.local/share, so it is made on first use.
+    if (create || csidl == CSIDL_APPDATA || csidl == CSIDL_LOCAL_APPDATA)
         tv::make_folders(folder);
     return folder;
 }

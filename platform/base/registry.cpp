@@ -1,5 +1,6 @@
 #include "base/registry.h"
 
+#include "base/cmdline.h"
 #include "base/codepage.h"
 #include "base/crt.h"
 #include "base/desktop_entry.h"
@@ -87,51 +88,6 @@ std::string entry_path(const OpenKey& key, const std::wstring& name) {
     return key.folder + "/" + (file.empty() ? std::string("default") : file) + ".desktop";
 }
 
-// Splits a command line by the Windows rules: blanks separate arguments,
-// quotes group, 2n backslashes before a quote give n and a quote mark, 2n+1
-// give n and a literal quote.
-std::vector<std::wstring> split_command_line(const std::wstring& line) {
-    std::vector<std::wstring> args;
-    std::size_t i = 0;
-    const std::size_t n = line.size();
-    while (i < n) {
-        while (i < n && (line[i] == L' ' || line[i] == L'\t'))
-            ++i;
-        if (i >= n)
-            break;
-        std::wstring arg;
-        bool quoted = false;
-        while (i < n && (quoted || (line[i] != L' ' && line[i] != L'\t'))) {
-            if (line[i] == L'\\') {
-                std::size_t slashes = 0;
-                while (i < n && line[i] == L'\\')
-                    ++slashes, ++i;
-                if (i < n && line[i] == L'"') {
-                    arg.append(slashes / 2, L'\\');
-                    if (slashes % 2) {
-                        arg.push_back(L'"');
-                        ++i;
-                    }
-                } else {
-                    arg.append(slashes, L'\\');
-                }
-            } else if (line[i] == L'"') {
-                if (quoted && i + 1 < n && line[i + 1] == L'"') {
-                    arg.push_back(L'"');
-                    i += 2;
-                } else {
-                    quoted = !quoted;
-                    ++i;
-                }
-            } else {
-                arg.push_back(line[i++]);
-            }
-        }
-        args.push_back(arg);
-    }
-    return args;
-}
-
 // The program of a Windows command line as a native path; our programs carry
 // no ".exe", so the ending is dropped when only the bare file exists or when
 // neither does yet.
@@ -156,7 +112,7 @@ LONG set_value(HKEY hkey, const std::wstring& name, DWORD type, const std::wstri
     tv::make_folders(key->folder);
     tv::DesktopEntry entry;
     entry.name = name.empty() ? "Start-up entry" : tv::wide_to_utf8(name);
-    for (const auto& arg : split_command_line(data))
+    for (const auto& arg : tv::split_command_line(data.c_str()))
         entry.exec.push_back(entry.exec.empty() ? program_path(arg) : tv::wide_to_utf8(arg));
     if (entry.exec.empty())
         entry.exec.push_back("true");
