@@ -1,0 +1,380 @@
+#include "gfx/raster.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace tv::gfx::raster {
+namespace {
+
+bool valid(const RECT& r) {
+    return r.left < r.right && r.top < r.bottom;
+}
+
+RECT intersect(const RECT& a, const RECT& b) {
+    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+}
+
+// Calls f(part) for each clip rectangle's part of `rect` inside the surface.
+template <class F>
+void for_each_part(const Surface& dst, const RECT& rect, const Region& clip, F f) {
+    RECT bounded = intersect(rect, RECT{0, 0, dst.width(), dst.height()});
+    if (!valid(bounded))
+        return;
+    for (const RECT& c : clip.rects()) {
+        if (c.top >= bounded.bottom)
+            break;
+        RECT part = intersect(bounded, c);
+        if (valid(part))
+            f(part);
+    }
+}
+
+bool inside(const Surface& s, int x, int y) {
+    return x >= 0 && y >= 0 && x < s.width() && y < s.height();
+}
+
+std::uint32_t blend_pixel(std::uint32_t s, std::uint32_t d, std::uint32_t alpha, bool per_pixel) {
+    if (!per_pixel)
+        s |= 0xFF000000u;
+    std::uint32_t out = 0;
+    std::uint32_t sa = s >> 24;
+    if (alpha != 255)
+        sa = mul255(sa, alpha);
+    std::uint32_t ia = 255 - sa;
+    for (int shift = 0; shift < 32; shift += 8) {
+        std::uint32_t sc = (s >> shift) & 0xFF;
+        if (alpha != 255)
+            sc = mul255(sc, alpha);
+        std::uint32_t v = sc + mul255((d >> shift) & 0xFF, ia);
+        out |= std::min<std::uint32_t>(v, 255) << shift;
+    }
+    return out;
+}
+
+// --- Reference: one pixel at a time, straight from the definitions ---------
+
+void ref_fill(Surface& dst, const RECT& rect, const Region& clip, std::uint32_t pixel) {
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x)
+            if (inside(dst, x, y) && clip.contains(x, y))
+                dst.row(y)[x] = pixel;
+}
+
+template <class Sample, class Write>
+void ref_map(Surface& dst, const RECT& rect, const Region& clip, Sample sample, Write write) {
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x) {
+            if (!inside(dst, x, y) || !clip.contains(x, y))
+                continue;
+            std::uint32_t s;
+            if (sample(x - rect.left, y - rect.top, s))
+                write(dst.row(y)[x], s);
+        }
+}
+
+bool sample_nearest(const Surface& src, const RECT& srect, int dw, int dh, int i, int j,
+                    std::uint32_t& out) {
+    int sx = srect.left + nearest_index(i, srect.right - srect.left, dw);
+    int sy = srect.top + nearest_index(j, srect.bottom - srect.top, dh);
+    if (!inside(src, sx, sy))
+        return false;
+    out = src.pixel(sx, sy);
+    return true;
+}
+
+// The source span [lo, hi) averaged for destination index i; enlarging takes
+// the nearest pixel.
+void box_span(int i, int s0, int sn, int dn, int& lo, int& hi) {
+    lo = int((long long)i * sn / dn);
+    hi = int((long long)(i + 1) * sn / dn);
+    if (hi <= lo) {
+        lo = nearest_index(i, sn, dn);
+        hi = lo + 1;
+    }
+    lo += s0;
+    hi += s0;
+}
+
+bool sample_box(const Surface& src, const RECT& srect, int dw, int dh, int i, int j,
+                std::uint32_t& out) {
+    int x0, x1, y0, y1;
+    box_span(i, srect.left, srect.right - srect.left, dw, x0, x1);
+    box_span(j, srect.top, srect.bottom - srect.top, dh, y0, y1);
+    if (x0 < 0 || y0 < 0 || x1 > src.width() || y1 > src.height())
+        return false;
+    unsigned long long sum[4] = {0, 0, 0, 0};
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            for (int c = 0; c < 4; ++c)
+                sum[c] += (src.pixel(x, y) >> (8 * c)) & 0xFF;
+    unsigned long long n = (unsigned long long)(x1 - x0) * (y1 - y0);
+    out = 0;
+    for (int c = 0; c < 4; ++c)
+        out |= std::uint32_t((sum[c] + n / 2) / n) << (8 * c);
+    return true;
+}
+
+// --- Fast: row tables and pixman ---------------------------------------------
+
+pixman_image_t* wrap(const Surface& s, bool alpha) {
+    return pixman_image_create_bits_no_clear(
+        alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, s.width(), s.height(),
+        reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(s.data())), s.stride());
+}
+
+struct Tables {
+    std::vector<int> xs, ys;
+};
+
+Tables nearest_tables(const RECT& rect, const RECT& srect) {
+    Tables t;
+    int dw = rect.right - rect.left, dh = rect.bottom - rect.top;
+    int sw = srect.right - srect.left, sh = srect.bottom - srect.top;
+    t.xs.resize(dw);
+    t.ys.resize(dh);
+    for (int i = 0; i < dw; ++i)
+        t.xs[i] = srect.left + nearest_index(i, sw, dw);
+    for (int j = 0; j < dh; ++j)
+        t.ys[j] = srect.top + nearest_index(j, sh, dh);
+    return t;
+}
+
+// Runs `op(dst_pixel_ref, src_pixel)` over each part with nearest sampling.
+template <class Op>
+void fast_map(Surface& dst, const RECT& rect, const Region& clip, const Surface& src,
+              const RECT& srect, Op op) {
+    Tables t = nearest_tables(rect, srect);
+    for_each_part(dst, rect, clip, [&](const RECT& part) {
+        for (int y = part.top; y < part.bottom; ++y) {
+            int sy = t.ys[y - rect.top];
+            if (sy < 0 || sy >= src.height())
+                continue;
+            const std::uint32_t* srow = src.row(sy);
+            std::uint32_t* drow = dst.row(y);
+            const int* xs = t.xs.data() - rect.left;
+            int sw = src.width();
+            for (int x = part.left; x < part.right; ++x) {
+                int sx = xs[x];
+                if (unsigned(sx) < unsigned(sw))
+                    op(drow[x], srow[sx]);
+            }
+        }
+    });
+}
+
+bool identity(const RECT& rect, const RECT& srect) {
+    return rect.right - rect.left == srect.right - srect.left &&
+           rect.bottom - rect.top == srect.bottom - srect.top;
+}
+
+void fast_box(Surface& dst, const RECT& rect, const Region& clip, const Surface& src,
+              const RECT& srect) {
+    int dw = rect.right - rect.left, dh = rect.bottom - rect.top;
+    int sw = srect.right - srect.left, sh = srect.bottom - srect.top;
+    std::vector<int> x0(dw), x1(dw), y0(dh), y1(dh);
+    for (int i = 0; i < dw; ++i)
+        box_span(i, srect.left, sw, dw, x0[i], x1[i]);
+    for (int j = 0; j < dh; ++j)
+        box_span(j, srect.top, sh, dh, y0[j], y1[j]);
+    std::vector<unsigned long long> cols; // per-column channel sums of one band of rows
+    for_each_part(dst, rect, clip, [&](const RECT& part) {
+        for (int y = part.top; y < part.bottom; ++y) {
+            int j = y - rect.top;
+            if (y0[j] < 0 || y1[j] > src.height())
+                continue;
+            std::uint32_t* drow = dst.row(y);
+            for (int x = part.left; x < part.right; ++x) {
+                int i = x - rect.left;
+                if (x0[i] < 0 || x1[i] > src.width())
+                    continue;
+                unsigned long long b = 0, g = 0, r = 0, a = 0;
+                for (int sy = y0[j]; sy < y1[j]; ++sy) {
+                    const std::uint32_t* srow = src.row(sy);
+                    for (int sx = x0[i]; sx < x1[i]; ++sx) {
+                        std::uint32_t p = srow[sx];
+                        b += p & 0xFF;
+                        g += (p >> 8) & 0xFF;
+                        r += (p >> 16) & 0xFF;
+                        a += p >> 24;
+                    }
+                }
+                unsigned long long n = (unsigned long long)(x1[i] - x0[i]) * (y1[j] - y0[j]);
+                unsigned long long h = n / 2;
+                drow[x] = std::uint32_t((b + h) / n) | std::uint32_t((g + h) / n) << 8 |
+                          std::uint32_t((r + h) / n) << 16 | std::uint32_t((a + h) / n) << 24;
+            }
+        }
+    });
+}
+
+} // namespace
+
+void fill(Surface& dst, const RECT& rect, const Region& clip, std::uint32_t pixel, Path path) {
+    if (path == Path::reference)
+        return ref_fill(dst, rect, clip, pixel);
+    bool pixman_ok = dst.stride() > 0;
+    for_each_part(dst, rect, clip, [&](const RECT& p) {
+        if (pixman_ok) {
+            pixman_fill(reinterpret_cast<std::uint32_t*>(dst.data()), dst.stride() / 4, 32, p.left,
+                        p.top, p.right - p.left, p.bottom - p.top, pixel);
+            return;
+        }
+        for (int y = p.top; y < p.bottom; ++y)
+            std::fill(dst.row(y) + p.left, dst.row(y) + p.right, pixel);
+    });
+}
+
+void copy(Surface& dst, const RECT& rect, const Region& clip, const Surface& src, int sx, int sy,
+          Path path) {
+    if (!valid(rect))
+        return;
+    int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    // Copies within one surface (scrolling) read the source as it was before.
+    bool same = &dst == &src;
+    if (path == Path::reference) {
+        std::vector<std::uint32_t> snap(std::size_t(w) * h);
+        std::vector<bool> have(std::size_t(w) * h);
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i)
+                if (inside(src, sx + i, sy + j)) {
+                    snap[std::size_t(j) * w + i] = src.pixel(sx + i, sy + j);
+                    have[std::size_t(j) * w + i] = true;
+                }
+        ref_map(
+            dst, rect, clip,
+            [&](int i, int j, std::uint32_t& out) {
+                out = snap[std::size_t(j) * w + i];
+                return bool(have[std::size_t(j) * w + i]);
+            },
+            [](std::uint32_t& d, std::uint32_t s) { d = s; });
+        return;
+    }
+    // Only the part with a source is written.
+    RECT from = intersect(RECT{sx, sy, sx + w, sy + h}, RECT{0, 0, src.width(), src.height()});
+    if (!valid(from))
+        return;
+    RECT target{rect.left + from.left - sx, rect.top + from.top - sy, rect.left + from.right - sx,
+                rect.top + from.bottom - sy};
+    const Surface* source = &src;
+    int ox = sx - rect.left, oy = sy - rect.top; // source = target + offset
+    std::unique_ptr<Surface> snapshot;
+    if (same && clip.rects().size() > 1) {
+        snapshot = std::make_unique<Surface>(from.right - from.left, from.bottom - from.top);
+        for (int y = from.top; y < from.bottom; ++y)
+            std::memcpy(snapshot->row(y - from.top), src.row(y) + from.left,
+                        std::size_t(from.right - from.left) * 4);
+        source = snapshot.get();
+        ox -= from.left;
+        oy -= from.top;
+    }
+    for_each_part(dst, target, clip, [&](const RECT& p) {
+        std::size_t bytes = std::size_t(p.right - p.left) * 4;
+        bool upward = oy < 0; // moving rows down: walk bottom to top
+        for (int k = 0; k < p.bottom - p.top; ++k) {
+            int y = upward ? p.bottom - 1 - k : p.top + k;
+            std::memmove(dst.row(y) + p.left, source->row(y + oy) + p.left + ox, bytes);
+        }
+    });
+}
+
+void stretch(Surface& dst, const RECT& rect, const Region& clip, const Surface& src,
+             const RECT& srect, Filter filter, Path path) {
+    if (!valid(rect) || !valid(srect))
+        return;
+    int dw = rect.right - rect.left, dh = rect.bottom - rect.top;
+    if (path == Path::reference) {
+        ref_map(
+            dst, rect, clip,
+            [&](int i, int j, std::uint32_t& out) {
+                return filter == Filter::box ? sample_box(src, srect, dw, dh, i, j, out)
+                                             : sample_nearest(src, srect, dw, dh, i, j, out);
+            },
+            [](std::uint32_t& d, std::uint32_t s) { d = s; });
+        return;
+    }
+    if (identity(rect, srect) && &dst != &src)
+        return copy(dst, rect, clip, src, srect.left, srect.top, path);
+    if (filter == Filter::box)
+        return fast_box(dst, rect, clip, src, srect);
+    fast_map(dst, rect, clip, src, srect, [](std::uint32_t& d, std::uint32_t s) { d = s; });
+}
+
+void blend(Surface& dst, const RECT& rect, const Region& clip, const Surface& src,
+           const RECT& srect, std::uint8_t alpha, bool per_pixel, Path path) {
+    if (!valid(rect) || !valid(srect))
+        return;
+    int dw = rect.right - rect.left, dh = rect.bottom - rect.top;
+    if (path == Path::reference) {
+        ref_map(
+            dst, rect, clip,
+            [&](int i, int j, std::uint32_t& out) {
+                return sample_nearest(src, srect, dw, dh, i, j, out);
+            },
+            [&](std::uint32_t& d, std::uint32_t s) { d = blend_pixel(s, d, alpha, per_pixel); });
+        return;
+    }
+    if (alpha == 0)
+        return;
+    if (identity(rect, srect) && dst.stride() > 0 && src.stride() > 0 && &dst != &src) {
+        pixman_image_t* d = wrap(dst, true);
+        pixman_image_t* s = wrap(src, per_pixel);
+        pixman_image_t* m = nullptr;
+        if (alpha != 255) {
+            pixman_color_t c{0, 0, 0, std::uint16_t(alpha * 257)};
+            m = pixman_image_create_solid_fill(&c);
+        }
+        int ox = srect.left - rect.left, oy = srect.top - rect.top;
+        RECT from = intersect(srect, RECT{0, 0, src.width(), src.height()});
+        RECT target{from.left - ox, from.top - oy, from.right - ox, from.bottom - oy};
+        for_each_part(dst, target, clip, [&](const RECT& p) {
+            pixman_image_composite32(PIXMAN_OP_OVER, s, m, d, p.left + ox, p.top + oy, 0, 0, p.left,
+                                     p.top, p.right - p.left, p.bottom - p.top);
+        });
+        if (m)
+            pixman_image_unref(m);
+        pixman_image_unref(s);
+        pixman_image_unref(d);
+        return;
+    }
+    std::uint32_t a = alpha;
+    if (per_pixel && a == 255) {
+        fast_map(dst, rect, clip, src, srect, [](std::uint32_t& d, std::uint32_t s) {
+            std::uint32_t sa = s >> 24;
+            if (sa == 255)
+                d = s;
+            else if (sa != 0 || (s & 0xFFFFFF))
+                d = blend_pixel(s, d, 255, true);
+        });
+        return;
+    }
+    fast_map(dst, rect, clip, src, srect,
+             [&](std::uint32_t& d, std::uint32_t s) { d = blend_pixel(s, d, a, per_pixel); });
+}
+
+void keyed(Surface& dst, const RECT& rect, const Region& clip, const Surface& src,
+           const RECT& srect, std::uint32_t key, Path path) {
+    if (!valid(rect) || !valid(srect))
+        return;
+    key &= 0xFFFFFF;
+    int dw = rect.right - rect.left, dh = rect.bottom - rect.top;
+    auto write = [key](std::uint32_t& d, std::uint32_t s) {
+        if ((s & 0xFFFFFF) != key)
+            d = s;
+    };
+    if (path == Path::reference) {
+        ref_map(
+            dst, rect, clip,
+            [&](int i, int j, std::uint32_t& out) {
+                return sample_nearest(src, srect, dw, dh, i, j, out);
+            },
+            write);
+        return;
+    }
+    fast_map(dst, rect, clip, src, srect, write);
+}
+
+} // namespace tv::gfx::raster
