@@ -151,7 +151,9 @@ DWORD start_process(const ProcessRequest& request, HANDLE* process_handle, HANDL
     posix_spawn_file_actions_addclosefrom_np(actions, 3);
 
     short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    if (request.detached)
+    // A hidden console program gets no terminal, as on Windows where nobody
+    // can type into its console: a prompt fails instead of waiting forever.
+    if (request.detached || request.quiet)
         flags |= POSIX_SPAWN_SETSID;
     sigset_t none, all;
     sigemptyset(&none);

@@ -75,12 +75,12 @@ using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
 // only that exists. The line is split by the Windows rules and arguments
 // that are Windows-spelled absolute paths (also after a switch such as
 // -o"\x\y") become Unix paths. A hidden window (STARTF_USESHOWWINDOW with
-// SW_HIDE), CREATE_NO_WINDOW or DETACHED_PROCESS sends the console output
-// to /dev/null. The child gets no descriptors beyond 0-2 and, as far as our
-// handles go, nothing is inherited. Fails with ERROR_FILE_NOT_FOUND for a
-// missing program, ERROR_DIRECTORY for a missing folder, and
-// ERROR_INVALID_PARAMETER for what is not supported (standard handles,
-// suspended or debugged starts). dwThreadId is the child's process id.
+// SW_HIDE), CREATE_NO_WINDOW or DETACHED_PROCESS puts the child in a session
+// of its own, without a terminal, its input and output on /dev/null. The child gets no descriptors
+// beyond 0-2 and, as far as our handles go, nothing is inherited. Fails with ERROR_FILE_NOT_FOUND
+// for a missing program, ERROR_DIRECTORY for a missing folder, and ERROR_INVALID_PARAMETER for what
+// is not supported (standard handles, suspended or debugged starts). dwThreadId is the child's
+// process id.
 BOOL CreateProcessW(LPCWSTR application, LPWSTR command_line, LPSECURITY_ATTRIBUTES process_sa,
                     LPSECURITY_ATTRIBUTES thread_sa, BOOL inherit_handles, DWORD flags,
                     LPVOID environment, LPCWSTR directory, LPSTARTUPINFOW startup,
@@ -100,8 +100,8 @@ struct ProcessRequest {
     std::vector<std::string> argv;                         // argv[0] included
     const std::vector<std::string>* environment = nullptr; // null: ours
     std::string directory;                                 // empty: ours
-    bool quiet = false;                                    // stdin, stdout and stderr on /dev/null
-    bool detached = false;                                 // own session, stdin on /dev/null
+    bool quiet = false;    // own session; stdin, stdout and stderr on /dev/null
+    bool detached = false; // own session, stdin on /dev/null
 };
 
 // Starts a process; 0 or a Windows error code. The handles are optional; the

@@ -184,8 +184,11 @@ TEST(Process, ArgumentsArriveSplitByWindowsRules) {
 }
 
 TEST(Process, HiddenConsoleOutputGoesToNull) {
-    // The child checks where its own standard output points.
-    const std::wstring check = L"sh -c \"test \\\"$(readlink /proc/$$/fd/1)\\\" = /dev/null\"";
+    // The child checks where its standard input and output point. With input
+    // on /dev/null a prompt (7-Zip asking for a password) ends instead of
+    // blocking a caller that waits without limit.
+    const std::wstring check = L"sh -c \"test \\\"$(readlink /proc/$$/fd/0)\\\" = /dev/null && "
+                               L"test \\\"$(readlink /proc/$$/fd/1)\\\" = /dev/null\"";
     Started hidden = start(check, 0, nullptr, nullptr, SW_HIDE, STARTF_USESHOWWINDOW);
     ASSERT_TRUE(hidden.ok);
     EXPECT_EQ(0u, finish(hidden.info));
@@ -253,6 +256,9 @@ TEST(Process, UnpacksWithSevenZipLikeTheClient) {
                              L"\\Data\\Favorites\\12\" -pPW~#x -y"));
     EXPECT_EQ("[Setting]\nwidth=640\n",
               tv::test::read_text(dir.file("Data/Favorites/12/config.ini")));
+    // Without the password 7-Zip would ask for it; hidden, it cannot and fails.
+    EXPECT_NE(0u, run_hidden(L"7za.exe x \"" + root + L"Data\\12.bin\" -o\"" + root +
+                             L"Data\\other\" -y"));
 }
 
 TEST(Process, NativeArguments) {
