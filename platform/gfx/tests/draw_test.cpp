@@ -1,0 +1,139 @@
+#include "gfx/gdi.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// A memory DC over a w x h bitmap filled with `fill`.
+class Canvas {
+public:
+    Canvas(int w, int h, COLORREF fill = 0xFFFFFF) : w_(w), h_(h) {
+        dc = CreateCompatibleDC(nullptr);
+        bmp_ = CreateCompatibleBitmap(dc, w, h);
+        old_ = SelectObject(dc, bmp_);
+        Fill(RECT{0, 0, w, h}, fill);
+    }
+    ~Canvas() {
+        SelectObject(dc, old_);
+        DeleteObject(bmp_);
+        DeleteDC(dc);
+    }
+    void Fill(RECT r, COLORREF c) {
+        HBRUSH b = CreateSolidBrush(c);
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+    }
+    // '#' where the pixel equals `ink`, '.' elsewhere.
+    std::string Picture(COLORREF ink) const {
+        std::string s;
+        for (int y = 0; y < h_; ++y) {
+            for (int x = 0; x < w_; ++x)
+                s += GetPixel(dc, x, y) == ink ? '#' : '.';
+            s += '\n';
+        }
+        return s;
+    }
+    HDC dc;
+
+private:
+    int w_, h_;
+    HBITMAP bmp_;
+    HGDIOBJ old_;
+};
+
+TEST(Draw, LinesLeaveOutTheirEndPoint) {
+    Canvas c(6, 4);
+    HPEN pen = CreatePen(PS_SOLID, 1, 0);
+    HGDIOBJ old = SelectObject(c.dc, pen);
+    MoveToEx(c.dc, 0, 0, nullptr);
+    LineTo(c.dc, 4, 0); // x 0..3
+    MoveToEx(c.dc, 5, 3, nullptr);
+    LineTo(c.dc, 5, 0); // upwards: y 3..1
+    MoveToEx(c.dc, 0, 1, nullptr);
+    LineTo(c.dc, 2, 3); // diagonal: (0,1), (1,2)
+    EXPECT_EQ(c.Picture(0), "####..\n#....#\n.#...#\n.....#\n");
+    POINT p;
+    GetCurrentPositionEx(c.dc, &p);
+    EXPECT_EQ(p.x, 2);
+    EXPECT_EQ(p.y, 3);
+    SelectObject(c.dc, old);
+    DeleteObject(pen);
+}
+
+TEST(Draw, FramesAndRectangles) {
+    Canvas c(6, 5);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT r{0, 0, 4, 3};
+    FrameRect(c.dc, &r, red);
+    EXPECT_EQ(c.Picture(RGB(255, 0, 0)), "####..\n#..#..\n####..\n......\n......\n");
+    DeleteObject(red);
+
+    Canvas d(6, 5);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    HGDIOBJ old_brush = SelectObject(d.dc, blue);
+    Rectangle(d.dc, 1, 1, 5, 5); // black pen outline, blue inside
+    EXPECT_EQ(d.Picture(0), "......\n.####.\n.#..#.\n.#..#.\n.####.\n");
+    EXPECT_EQ(d.Picture(RGB(0, 0, 255)), "......\n......\n..##..\n..##..\n......\n");
+    SelectObject(d.dc, GetStockObject(NULL_BRUSH));
+    SelectObject(d.dc, GetStockObject(NULL_PEN));
+    EXPECT_TRUE(Rectangle(d.dc, 0, 0, 6, 5)); // draws nothing
+    EXPECT_EQ(d.Picture(0), "......\n.####.\n.#..#.\n.#..#.\n.####.\n");
+    SelectObject(d.dc, old_brush);
+    DeleteObject(blue);
+}
+
+TEST(Draw, BlitsBetweenDcs) {
+    Canvas src(4, 4, RGB(255, 0, 255));
+    src.Fill(RECT{1, 1, 3, 3}, RGB(0, 128, 0));
+
+    // Colour-keyed copy: magenta leaves the destination untouched, also stretched.
+    Canvas dst(8, 8, RGB(10, 20, 30));
+    EXPECT_TRUE(TransparentBlt(dst.dc, 0, 0, 8, 8, src.dc, 0, 0, 4, 4, RGB(255, 0, 255)));
+    EXPECT_EQ(dst.Picture(RGB(0, 128, 0)),
+              "........\n........\n..####..\n..####..\n..####..\n..####..\n........\n........\n");
+    EXPECT_EQ(GetPixel(dst.dc, 0, 0), RGB(10, 20, 30));
+
+    // Constant alpha 80 of white over the launcher colour.
+    Canvas white(2, 2, RGB(255, 255, 255));
+    Canvas theme(2, 2, 0x9BAA50);
+    BLENDFUNCTION bf{AC_SRC_OVER, 0, 80, 0};
+    EXPECT_TRUE(AlphaBlend(theme.dc, 0, 0, 2, 2, white.dc, 0, 0, 2, 2, bf));
+    EXPECT_EQ(GetPixel(theme.dc, 1, 1), RGB(0x87, 0xC5, 0xBA));
+    // A source rectangle outside the source fails, as on Windows.
+    EXPECT_FALSE(AlphaBlend(theme.dc, 0, 0, 2, 2, white.dc, 1, 1, 2, 2, bf));
+
+    // HALFTONE averages, COLORONCOLOR picks.
+    Canvas stripes(2, 1);
+    stripes.Fill(RECT{0, 0, 1, 1}, RGB(0, 0, 0));
+    stripes.Fill(RECT{1, 0, 2, 1}, RGB(255, 255, 255));
+    Canvas one(1, 1);
+    SetStretchBltMode(one.dc, HALFTONE);
+    StretchBlt(one.dc, 0, 0, 1, 1, stripes.dc, 0, 0, 2, 1, SRCCOPY);
+    EXPECT_EQ(GetPixel(one.dc, 0, 0), RGB(128, 128, 128));
+    SetStretchBltMode(one.dc, COLORONCOLOR);
+    StretchBlt(one.dc, 0, 0, 1, 1, stripes.dc, 0, 0, 2, 1, SRCCOPY);
+    EXPECT_EQ(GetPixel(one.dc, 0, 0), RGB(255, 255, 255));
+
+    // BitBlt through the window origin of both DCs.
+    Canvas target(4, 4, 0);
+    SetWindowOrgEx(target.dc, -1, -1, nullptr);
+    SetWindowOrgEx(src.dc, 1, 1, nullptr);
+    BitBlt(target.dc, 0, 0, 2, 2, src.dc, 1, 1, SRCCOPY); // src device (0,0) -> target (1,1)
+    SetWindowOrgEx(target.dc, 0, 0, nullptr);
+    EXPECT_EQ(GetPixel(target.dc, 1, 1), RGB(255, 0, 255));
+    EXPECT_EQ(GetPixel(target.dc, 2, 2), RGB(0, 128, 0));
+    EXPECT_EQ(GetPixel(target.dc, 3, 3), RGB(0, 0, 0));
+}
+
+TEST(Draw, GradientFillRows) {
+    Canvas c(1, 4);
+    TRIVERTEX v[2] = {{0, 0, 0x0000, 0x0000, 0xFF00, 0}, {1, 4, 0xFF00, 0x0000, 0x0000, 0}};
+    GRADIENT_RECT gr{0, 1};
+    EXPECT_TRUE(GradientFill(c.dc, v, 2, &gr, 1, GRADIENT_FILL_RECT_V));
+    EXPECT_EQ(GetPixel(c.dc, 0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(c.dc, 0, 2), RGB(127, 0, 127));
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+#include "gfx/gdi.h"
+#include "gfx/image_loader.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+using namespace tv::gfx;
+
+namespace {
+
+std::string data(const char* name) {
+    return std::string(TV_SOURCE_DIR) + "/platform/gfx/tests/data/" + name;
+}
+
+TEST(ImageLoader, FormatsGiveStraightBgraWithTheAlphaFlag) {
+    LoadedImage png = load_image_file(data("alpha.png"));
+    ASSERT_TRUE(png);
+    EXPECT_TRUE(png.has_alpha);
+    EXPECT_EQ(png.surface->pixel(0, 0), 0x80C80000u); // straight: red 200, alpha 128
+    EXPECT_EQ(png.surface->pixel(1, 0), 0x005A3C1Eu);
+
+    LoadedImage bmp = load_image_file(data("opaque.bmp"));
+    ASSERT_TRUE(bmp);
+    EXPECT_FALSE(bmp.has_alpha);
+    EXPECT_EQ(bmp.surface->pixel(0, 0), 0xFFFF0000u); // top row red
+    EXPECT_EQ(bmp.surface->pixel(2, 1), 0xFF0000FFu); // bottom row blue
+
+    LoadedImage gif = load_image_file(data("two_frames.gif"));
+    ASSERT_TRUE(gif);
+    EXPECT_EQ(gif.surface->pixel(0, 0) & 0xFFFFFF, 0xFF0000u); // first frame, not the second
+    EXPECT_EQ(gif.surface->pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
+
+    EXPECT_FALSE(load_image_file(data("broken.png")));
+    EXPECT_FALSE(load_image_file(data("missing.png")));
+    EXPECT_FALSE(load_image_bytes(std::string()));
+}
+
+TEST(ImageLoader, JpegDecodesWithoutAlpha) {
+    GdkPixbuf* p = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 8, 8);
+    gdk_pixbuf_fill(p, 0x3080C0FF);
+    std::string path = testing::TempDir() + "/gray.jpg";
+    ASSERT_TRUE(gdk_pixbuf_save(p, path.c_str(), "jpeg", nullptr, "quality", "100", nullptr));
+    g_object_unref(p);
+    LoadedImage jpg = load_image_file(path);
+    ASSERT_TRUE(jpg);
+    EXPECT_FALSE(jpg.has_alpha);
+    std::uint32_t px = jpg.surface->pixel(4, 4);
+    EXPECT_EQ(px >> 24, 255u);
+    EXPECT_NEAR(int((px >> 16) & 0xFF), 0x30, 3);
+    EXPECT_NEAR(int(px & 0xFF), 0xC0, 3);
+    std::remove(path.c_str());
+}
+
+TEST(ImageLoader, IcoEntryChosenBySize) {
+    struct Case {
+        int want, size;
+        std::uint32_t color;
+    } cases[] = {
+        {48, 48, 0xFF00FF00u}, {16, 16, 0xFFFF0000u},
+        {32, 32, 0xFF0000FFu}, {40, 48, 0xFF00FF00u}, // the nearest larger entry scales down best
+        {0, 48, 0xFF00FF00u},                         // no wish: the largest
+    };
+    for (const Case& c : cases) {
+        LoadedImage ico = load_image_file(data("sizes.ico"), c.want);
+        ASSERT_TRUE(ico) << c.want;
+        EXPECT_EQ(ico.surface->width(), c.size) << c.want;
+        EXPECT_EQ(ico.surface->pixel(0, 0), c.color) << c.want;
+    }
+}
+
+TEST(ImageLoader, PremultiplyAndPngRoundTrip) {
+    LoadedImage png = load_image_file(data("alpha.png"));
+    ASSERT_TRUE(png);
+    premultiply(*png.surface);
+    EXPECT_EQ(png.surface->pixel(0, 0), 0x80640000u); // red 200 at alpha 128 -> 100
+    EXPECT_EQ(png.surface->pixel(1, 0), 0u);          // transparent becomes black
+    std::string path = testing::TempDir() + "/round.png";
+    ASSERT_TRUE(save_png(*png.surface, path, true));
+    LoadedImage back = load_image_file(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back.surface->pixel(0, 0), 0x80C70000u); // 100 * 255 / 128: 199, truncation lost one
+    std::remove(path.c_str());
+}
+
+TEST(Icons, LoadImageAndDrawIconEx) {
+    std::wstring path = L"";
+    for (char c : data("sizes.ico"))
+        path += wchar_t(c);
+    HICON icon =
+        static_cast<HICON>(LoadImageW(nullptr, path.c_str(), IMAGE_ICON, 48, 48, LR_LOADFROMFILE));
+    ASSERT_NE(icon, nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP bm{};
+    GetObject(info.hbmColor, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, 48);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, 60, 60);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    EXPECT_TRUE(DrawIconEx(dc, 5, 5, icon, 16, 16, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(GetPixel(dc, 5, 5), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(dc, 20, 20), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(dc, 21, 21), RGB(0, 0, 0));
+    EXPECT_TRUE(DestroyIcon(icon));
+    EXPECT_FALSE(DrawIconEx(dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL)); // destroyed
+
+    // An icon with alpha: the transparent pixel keeps the background.
+    std::wstring alpha_path;
+    for (char c : data("alpha.png"))
+        alpha_path += wchar_t(c);
+    HICON half = static_cast<HICON>(
+        LoadImageW(nullptr, alpha_path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+    ASSERT_NE(half, nullptr);
+    RECT all{0, 0, 60, 60};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    DrawIconEx(dc, 0, 0, half, 0, 0, 0, nullptr, DI_NORMAL);
+    // 100 + 255 * 127 / 255 = 227 red; green and blue 127.
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(227, 127, 127));
+    EXPECT_EQ(GetPixel(dc, 1, 0), RGB(255, 255, 255));
+    DestroyIcon(half);
+    EXPECT_EQ(LoadImageW(nullptr, L"/nonexistent/logo.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE),
+              nullptr);
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+#include "gfx/font.h"
+#include "gfx/gdi.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TextDc : public testing::Test {
+protected:
+    void SetUp() override {
+        dc = CreateCompatibleDC(nullptr);
+        bmp = CreateCompatibleBitmap(dc, 200, 60);
+        old = SelectObject(dc, bmp);
+        Clear();
+    }
+    void TearDown() override {
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+    }
+    void Clear() {
+        RECT r{0, 0, 200, 60};
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
+    // Bounding box of non-white pixels.
+    RECT Ink() {
+        RECT box{200, 60, 0, 0};
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (GetPixel(dc, x, y) != 0xFFFFFF) {
+                    box.left = std::min<LONG>(box.left, x);
+                    box.top = std::min<LONG>(box.top, y);
+                    box.right = std::max<LONG>(box.right, x + 1);
+                    box.bottom = std::max<LONG>(box.bottom, y + 1);
+                }
+        return box;
+    }
+    HDC dc;
+    HBITMAP bmp;
+    HGDIOBJ old;
+};
+
+TEST(FontMapping, FaceNamesMapToInstalledFamilies) {
+    struct Case {
+        const wchar_t* face;
+        const char* family;
+    } cases[] = {
+        {L"微软雅黑", "WenQuanYi Micro Hei"},
+        {L"宋体", "WenQuanYi Micro Hei"},
+        {L"Tahoma", "DejaVu Sans"},
+        {L"ARIAL", "DejaVu Sans"},
+        {L"No Such Face", "WenQuanYi Micro Hei"}, // unknown names still cover Chinese
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tv::gfx::map_face_name(c.face), c.family);
+}
+
+TEST_F(TextDc, MetricsAndExtents) {
+    HFONT yahei = CreateFontW(-12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, L"微软雅黑");
+    ASSERT_NE(yahei, nullptr);
+    HGDIOBJ prev = SelectObject(dc, yahei);
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(dc, &tm));
+    EXPECT_GE(tm.tmHeight, 12);
+    EXPECT_LE(tm.tmHeight, 18);
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+    SIZE s{};
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, L"中文", 2, &s));
+    EXPECT_EQ(s.cx, 24); // full-width characters at a 12-pixel em
+    EXPECT_EQ(s.cy, tm.tmHeight);
+    GetTextExtentPoint32W(dc, L"", 0, &s);
+    EXPECT_EQ(s.cx, 0);
+
+    // A positive height is the cell height.
+    HFONT tahoma = CreateFontW(18, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, L"Tahoma");
+    SelectObject(dc, tahoma);
+    GetTextMetricsW(dc, &tm);
+    EXPECT_NEAR(tm.tmHeight, 18, 1);
+    EXPECT_EQ(tm.tmWeight, 700);
+    SelectObject(dc, prev);
+    DeleteObject(yahei);
+    DeleteObject(tahoma);
+}
+
+TEST_F(TextDc, DrawTextPlacementAndFlags) {
+    HFONT font = CreateFontW(-12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, L"微软雅黑");
+    HGDIOBJ prev = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, 0);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+
+    RECT calc{10, 10, 10, 10};
+    int h = DrawTextW(dc, L"中文", -1, &calc, DT_SINGLELINE | DT_CALCRECT);
+    EXPECT_EQ(h, tm.tmHeight);
+    EXPECT_EQ(calc.right, 34);
+    EXPECT_EQ(Ink().right, 0); // measuring draws nothing
+
+    // Centred in (0, 0, 200, 60): the ink sits around the centre.
+    RECT r{0, 0, 200, 60};
+    DrawTextW(dc, L"中文", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    RECT ink = Ink();
+    EXPECT_NEAR((ink.left + ink.right) / 2, 100, 2);
+    EXPECT_NEAR((ink.top + ink.bottom) / 2, 30, 3);
+
+    // Ellipsis keeps the text inside the rectangle.
+    Clear();
+    RECT narrow{0, 0, 50, 20};
+    DrawTextW(dc, L"一个很长很长的应用标题", -1, &narrow, DT_SINGLELINE | DT_WORD_ELLIPSIS);
+    EXPECT_LE(Ink().right, 50);
+    EXPECT_GT(Ink().right, 30);
+
+    // Word break: two lines for text twice as wide as the rectangle.
+    RECT wrap{0, 0, 60, 0};
+    int lines_h = DrawTextW(dc, L"中文中文中文中文", -1, &wrap, DT_WORDBREAK | DT_CALCRECT);
+    EXPECT_EQ(lines_h, 2 * tm.tmHeight);
+    RECT words{0, 0, 70, 0};
+    DrawTextW(dc, L"hello world again", -1, &words, DT_WORDBREAK | DT_CALCRECT);
+    EXPECT_LE(words.right, 70);
+    EXPECT_GE(words.bottom, 2 * tm.tmHeight);
+
+    // Prefix characters are removed unless DT_NOPREFIX.
+    SIZE plain{}, with_amp{};
+    GetTextExtentPoint32W(dc, L"A&B", 3, &with_amp);
+    GetTextExtentPoint32W(dc, L"AB", 2, &plain);
+    RECT p1{0, 0, 0, 0}, p2{0, 0, 0, 0};
+    DrawTextW(dc, L"A&B", -1, &p1, DT_SINGLELINE | DT_CALCRECT);
+    DrawTextW(dc, L"A&B", -1, &p2, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
+    EXPECT_EQ(p1.right, plain.cx);
+    EXPECT_EQ(p2.right, with_amp.cx);
+    SelectObject(dc, prev);
+    DeleteObject(font);
+}
+
+TEST_F(TextDc, ChineseDrawsInLatinFaceThroughFallbackAndColours) {
+    HFONT tahoma = CreateFontW(14, 0, 0, 0, 400, 0, 1, 0, 0, 0, 0, 0, 0, L"Tahoma");
+    HGDIOBJ prev = SelectObject(dc, tahoma);
+    SetTextColor(dc, RGB(255, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    TextOutW(dc, 5, 5, L"评分", 2);
+    RECT ink = Ink();
+    EXPECT_GT(ink.right - ink.left, 16); // two real glyphs, not empty boxes of nothing
+    // Solid red core pixels exist (anti-aliased edges are lighter).
+    bool solid = false;
+    for (int y = ink.top; y < ink.bottom; ++y)
+        for (int x = ink.left; x < ink.right; ++x)
+            solid |= GetPixel(dc, x, y) == RGB(255, 0, 0);
+    EXPECT_TRUE(solid);
+
+    // Opaque mode fills the cell with the background colour.
+    Clear();
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, RGB(0, 0, 255));
+    TextOutW(dc, 0, 0, L" ", 1);
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0, 0, 255));
+    SelectObject(dc, prev);
+    DeleteObject(tahoma);
+}
+
+} // namespace
