@@ -52,6 +52,7 @@ HDC create_surface_dc(SurfacePtr surface, POINT origin, const Region& clip) {
     dc->surface = std::move(surface);
     dc->origin = origin;
     dc->base = clip;
+    dc->window = true;
     return static_cast<HDC>(register_object(dc));
 }
 
@@ -84,7 +85,8 @@ HDC CreateDCW(LPCWSTR driver, LPCWSTR, LPCWSTR, const void*) {
 
 BOOL DeleteDC(HDC handle) {
     auto dc = find_dc(handle);
-    if (!dc)
+    // A window's DC goes back through the window layer, never through DeleteDC.
+    if (!dc || dc->window)
         return FALSE;
     auto release = [&](DcState& st) {
         if (st.bitmap && st.bitmap->selected_in == handle)

@@ -226,8 +226,8 @@ int GetObjectW(HGDIOBJ handle, int size, LPVOID out) {
         ds.dsBm = bm;
         ds.dsBmih.biSize = sizeof(BITMAPINFOHEADER);
         ds.dsBmih.biWidth = s.width();
-        // Windows reports a positive height here for both orientations.
-        ds.dsBmih.biHeight = s.height();
+        // The sign tells the orientation: negative for top-down rows.
+        ds.dsBmih.biHeight = bitmap->bottom_up ? s.height() : -s.height();
         ds.dsBmih.biPlanes = 1;
         ds.dsBmih.biBitCount = WORD(bitmap->bpp);
         ds.dsBmih.biCompression = BI_RGB;

@@ -85,6 +85,7 @@ struct DcObject : GdiObject {
     DcObject() : GdiObject(Kind::dc) {}
     bool memory = false;
     bool info_only = false;
+    bool window = false;        // made by create_surface_dc: destroyed only there
     SurfacePtr surface;         // what drawing lands on
     POINT origin{0, 0};         // device (0, 0) on the surface
     std::optional<Region> base; // surface coordinates (window DCs)
