@@ -3,6 +3,7 @@
 #include "base/file.h"
 #include "base/folders.h"
 #include "base/module.h"
+#include "base/process.h"
 #include "base/profile.h"
 #include "settings_file.h"
 
@@ -23,7 +24,7 @@ CString settings_file() {
 
 const char* run_key_path() {
     BOOL wow64 = FALSE;
-    IsWow64Process(TV_CURRENT_PROCESS_PSEUDO_HANDLE, &wow64);
+    IsWow64Process(GetCurrentProcess(), &wow64);
     return wow64 ? "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run"
                  : "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 }

@@ -18,6 +18,3 @@ HMODULE GetModuleHandleW(LPCWSTR name);
 
 // TRUE in *result when this is a 32-bit process on a 64-bit kernel.
 BOOL IsWow64Process(HANDLE process, PBOOL result);
-
-// A pseudo handle that names the calling process.
-#define TV_CURRENT_PROCESS_PSEUDO_HANDLE (reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)))
