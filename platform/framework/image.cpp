@@ -141,7 +141,7 @@ void CImage::Destroy() {
         ::DeleteObject(bmp);
 }
 
-long CImage::Load(LPCTSTR path) {
+HRESULT CImage::Load(LPCTSTR path) {
     Destroy();
     if (!path)
         return E_FAIL;
@@ -158,7 +158,7 @@ long CImage::Load(LPCTSTR path) {
     return S_OK;
 }
 
-long CImage::Save(LPCTSTR path) const {
+HRESULT CImage::Save(LPCTSTR path) const {
     if (IsNull() || !bits_ || !path)
         return E_FAIL;
     tv::gfx::Surface view(width_, height_, pitch_, static_cast<std::uint8_t*>(bits_), has_alpha_);

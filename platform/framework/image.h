@@ -8,6 +8,21 @@
 #include "framework/geometry.h"
 #include "gfx/gdi.h"
 
+// COM-style results: 32 bits, negative on failure.
+using HRESULT = LONG;
+#ifndef S_OK
+#define S_OK static_cast<HRESULT>(0)
+#endif
+#ifndef E_FAIL
+#define E_FAIL static_cast<HRESULT>(0x80004005u)
+#endif
+#ifndef SUCCEEDED
+#define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
+#endif
+#ifndef FAILED
+#define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
+#endif
+
 class CImage {
 public:
     enum DIBOrientation { DIBOR_DEFAULT, DIBOR_BOTTOMUP, DIBOR_TOPDOWN };
@@ -25,10 +40,10 @@ public:
     void Destroy();
     // Any format the decoder reads; 32 bits per pixel, with the alpha flag
     // when the format has alpha (pixels stay straight, not premultiplied).
-    // Fails with E_FAIL-style non-zero results, like the original.
-    long Load(LPCTSTR path);
+    // E_FAIL when the file cannot be read or decoded.
+    HRESULT Load(LPCTSTR path);
     // Writes a PNG (whatever the extension).
-    long Save(LPCTSTR path) const;
+    HRESULT Save(LPCTSTR path) const;
 
     bool IsNull() const { return bitmap_ == nullptr; }
     bool IsDIBSection() const { return is_dib_; }
@@ -102,14 +117,3 @@ private:
     mutable HGDIOBJ old_bitmap_ = nullptr;
     mutable int dc_refs_ = 0;
 };
-
-#ifndef S_OK
-#define S_OK 0L
-#endif
-#ifndef E_FAIL
-#define E_FAIL static_cast<long>(0x80004005L)
-#endif
-#ifndef SUCCEEDED
-#define SUCCEEDED(hr) (static_cast<long>(hr) >= 0)
-#define FAILED(hr) (static_cast<long>(hr) < 0)
-#endif

@@ -1,0 +1,4 @@
+// Marks what libControls.so exports.
+#pragma once
+
+#define CONTROLS_API __attribute__((visibility("default")))
