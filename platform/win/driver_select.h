@@ -1,0 +1,21 @@
+// Which display driver the window layer runs on. Programs choose once at
+// start (the framework's program entry does it); tests install the headless
+// driver directly.
+#pragma once
+
+#include "drivers/driver.h"
+
+#include <string>
+
+namespace tv::win {
+
+// Installs the driver; the first window created afterwards uses it. Returns
+// false when another driver is already in use or the driver fails to start.
+bool use_driver(const drv::Driver* d);
+
+// The driver a program should run on: TARNVALE_DRIVER=headless, or no display,
+// picks the headless driver. Anything else is not available yet: null with a
+// message in `error`.
+const drv::Driver* choose_driver(std::string* error);
+
+} // namespace tv::win
