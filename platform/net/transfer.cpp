@@ -34,17 +34,17 @@ bool starts_with_nocase(const std::string& text, const char* prefix) {
 } // namespace
 
 struct Transfer::Impl {
+    // Destroyed in reverse order: the easy handle first, then the multi
+    // handle, and the header list only once no handle refers to it.
+    std::unique_ptr<curl_slist, SlistDeleter> headers;
     std::unique_ptr<CURLM, MultiDeleter> multi;
     std::unique_ptr<CURL, EasyDeleter> easy;
-    std::unique_ptr<curl_slist, SlistDeleter> headers;
     bool attached = false;
 
     ~Impl() {
         if (attached) {
             curl_multi_remove_handle(multi.get(), easy.get());
         }
-        // The easy handle goes before the multi handle (members are destroyed
-        // in reverse order: headers, easy, multi).
     }
 };
 
