@@ -171,6 +171,53 @@ bool identity(const RECT& rect, const RECT& srect) {
            rect.bottom - rect.top == srect.bottom - srect.top;
 }
 
+// Boxes of at most 257 pixels: channel sums fit 16 bits, so blue+red and
+// green+alpha are summed two at a time in one 32-bit word.
+void fast_box_small(Surface& dst, const RECT& rect, const Region& clip, const Surface& src,
+                    const std::vector<int>& x0, const std::vector<int>& x1,
+                    const std::vector<int>& y0, const std::vector<int>& y1) {
+    std::vector<std::uint32_t> rb, ag;
+    for_each_part(dst, rect, clip, [&](const RECT& part) {
+        int c0 = x0[part.left - rect.left], c1 = x1[part.right - 1 - rect.left];
+        int lo = std::max(c0, 0), hi = std::min(c1, src.width());
+        if (lo >= hi)
+            return;
+        std::size_t n_cols = std::size_t(hi - lo);
+        rb.resize(n_cols);
+        ag.resize(n_cols);
+        for (int y = part.top; y < part.bottom; ++y) {
+            int j = y - rect.top;
+            if (y0[j] < 0 || y1[j] > src.height())
+                continue;
+            std::fill(rb.begin(), rb.end(), 0);
+            std::fill(ag.begin(), ag.end(), 0);
+            for (int sy = y0[j]; sy < y1[j]; ++sy) {
+                const std::uint32_t* srow = src.row(sy) + lo;
+                for (std::size_t k = 0; k < n_cols; ++k) {
+                    rb[k] += srow[k] & 0x00FF00FFu;
+                    ag[k] += (srow[k] >> 8) & 0x00FF00FFu;
+                }
+            }
+            std::uint32_t* drow = dst.row(y);
+            for (int x = part.left; x < part.right; ++x) {
+                int i = x - rect.left;
+                if (x0[i] < 0 || x1[i] > src.width())
+                    continue;
+                std::uint32_t sum_rb = 0, sum_ag = 0;
+                for (int k = x0[i] - lo; k < x1[i] - lo; ++k) {
+                    sum_rb += rb[k];
+                    sum_ag += ag[k];
+                }
+                std::uint32_t n = std::uint32_t(x1[i] - x0[i]) * std::uint32_t(y1[j] - y0[j]);
+                std::uint32_t h = n / 2;
+                std::uint32_t b = ((sum_rb & 0xFFFF) + h) / n, r = ((sum_rb >> 16) + h) / n;
+                std::uint32_t g = ((sum_ag & 0xFFFF) + h) / n, a = ((sum_ag >> 16) + h) / n;
+                drow[x] = b | g << 8 | r << 16 | a << 24;
+            }
+        }
+    });
+}
+
 void fast_box(Surface& dst, const RECT& rect, const Region& clip, const Surface& src,
               const RECT& srect) {
     int dw = rect.right - rect.left, dh = rect.bottom - rect.top;
@@ -180,30 +227,54 @@ void fast_box(Surface& dst, const RECT& rect, const Region& clip, const Surface&
         box_span(i, srect.left, sw, dw, x0[i], x1[i]);
     for (int j = 0; j < dh; ++j)
         box_span(j, srect.top, sh, dh, y0[j], y1[j]);
-    std::vector<unsigned long long> cols; // per-column channel sums of one band of rows
+    // Separable sums: each destination row first adds its band of source
+    // rows column by column, then each pixel adds its columns. Integer sums
+    // give the same totals as the reference's two-dimensional loop.
+    int max_w = 0, max_h = 0;
+    for (int i = 0; i < dw; ++i)
+        max_w = std::max(max_w, x1[i] - x0[i]);
+    for (int j = 0; j < dh; ++j)
+        max_h = std::max(max_h, y1[j] - y0[j]);
+    if (max_w * max_h <= 257)
+        return fast_box_small(dst, rect, clip, src, x0, x1, y0, y1);
+    std::vector<std::uint64_t> cols;
     for_each_part(dst, rect, clip, [&](const RECT& part) {
+        int c0 = x0[part.left - rect.left], c1 = x1[part.right - 1 - rect.left];
+        int lo = std::max(c0, 0), hi = std::min(c1, src.width());
+        if (lo >= hi)
+            return;
+        cols.assign(std::size_t(hi - lo) * 4, 0);
         for (int y = part.top; y < part.bottom; ++y) {
             int j = y - rect.top;
             if (y0[j] < 0 || y1[j] > src.height())
                 continue;
+            std::fill(cols.begin(), cols.end(), 0);
+            for (int sy = y0[j]; sy < y1[j]; ++sy) {
+                const std::uint32_t* srow = src.row(sy) + lo;
+                std::uint64_t* c = cols.data();
+                for (int k = 0; k < hi - lo; ++k, c += 4) {
+                    std::uint32_t p = srow[k];
+                    c[0] += p & 0xFF;
+                    c[1] += (p >> 8) & 0xFF;
+                    c[2] += (p >> 16) & 0xFF;
+                    c[3] += p >> 24;
+                }
+            }
             std::uint32_t* drow = dst.row(y);
             for (int x = part.left; x < part.right; ++x) {
                 int i = x - rect.left;
                 if (x0[i] < 0 || x1[i] > src.width())
                     continue;
-                unsigned long long b = 0, g = 0, r = 0, a = 0;
-                for (int sy = y0[j]; sy < y1[j]; ++sy) {
-                    const std::uint32_t* srow = src.row(sy);
-                    for (int sx = x0[i]; sx < x1[i]; ++sx) {
-                        std::uint32_t p = srow[sx];
-                        b += p & 0xFF;
-                        g += (p >> 8) & 0xFF;
-                        r += (p >> 16) & 0xFF;
-                        a += p >> 24;
-                    }
+                std::uint64_t b = 0, g = 0, r = 0, a = 0;
+                const std::uint64_t* c = cols.data() + std::size_t(x0[i] - lo) * 4;
+                for (int k = x0[i]; k < x1[i]; ++k, c += 4) {
+                    b += c[0];
+                    g += c[1];
+                    r += c[2];
+                    a += c[3];
                 }
-                unsigned long long n = (unsigned long long)(x1[i] - x0[i]) * (y1[j] - y0[j]);
-                unsigned long long h = n / 2;
+                std::uint64_t n = std::uint64_t(x1[i] - x0[i]) * std::uint64_t(y1[j] - y0[j]);
+                std::uint64_t h = n / 2;
                 drow[x] = std::uint32_t((b + h) / n) | std::uint32_t((g + h) / n) << 8 |
                           std::uint32_t((r + h) / n) << 16 | std::uint32_t((a + h) / n) << 24;
             }
@@ -216,7 +287,8 @@ void fast_box(Surface& dst, const RECT& rect, const Region& clip, const Surface&
 void fill(Surface& dst, const RECT& rect, const Region& clip, std::uint32_t pixel, Path path) {
     if (path == Path::reference)
         return ref_fill(dst, rect, clip, pixel);
-    bool pixman_ok = dst.stride() > 0;
+    // pixman walks rows by the stride, so bottom-up (negative) strides work too.
+    bool pixman_ok = true;
     for_each_part(dst, rect, clip, [&](const RECT& p) {
         if (pixman_ok) {
             pixman_fill(reinterpret_cast<std::uint32_t*>(dst.data()), dst.stride() / 4, 32, p.left,
@@ -319,7 +391,7 @@ void blend(Surface& dst, const RECT& rect, const Region& clip, const Surface& sr
     }
     if (alpha == 0)
         return;
-    if (identity(rect, srect) && dst.stride() > 0 && src.stride() > 0 && &dst != &src) {
+    if (identity(rect, srect) && &dst != &src) {
         pixman_image_t* d = wrap(dst, true);
         pixman_image_t* s = wrap(src, per_pixel);
         pixman_image_t* m = nullptr;
@@ -337,6 +409,45 @@ void blend(Surface& dst, const RECT& rect, const Region& clip, const Surface& sr
         if (m)
             pixman_image_unref(m);
         pixman_image_unref(s);
+        pixman_image_unref(d);
+        return;
+    }
+    if (&dst != &src) {
+        // Stretched: gather the sampled source pixels of each part into a
+        // scratch image, then blend that unstretched with pixman.
+        Tables t = nearest_tables(rect, srect);
+        pixman_image_t* d = wrap(dst, true);
+        pixman_image_t* m = nullptr;
+        if (alpha != 255) {
+            pixman_color_t c{0, 0, 0, std::uint16_t(alpha * 257)};
+            m = pixman_image_create_solid_fill(&c);
+        }
+        std::vector<std::uint32_t> scratch;
+        for_each_part(dst, rect, clip, [&](const RECT& p) {
+            int w = p.right - p.left, h = p.bottom - p.top;
+            scratch.assign(std::size_t(w) * h, 0);
+            // Pixels without a source stay transparent black, which OVER
+            // leaves untouched, as the reference does.
+            for (int y = 0; y < h; ++y) {
+                int sy = t.ys[p.top + y - rect.top];
+                std::uint32_t* out = scratch.data() + std::size_t(y) * w;
+                if (sy < 0 || sy >= src.height())
+                    continue;
+                const std::uint32_t* srow = src.row(sy);
+                const int* xs = t.xs.data() + (p.left - rect.left);
+                for (int x = 0; x < w; ++x) {
+                    int sx = xs[x];
+                    if (unsigned(sx) < unsigned(src.width()))
+                        out[x] = per_pixel ? srow[sx] : (srow[sx] | 0xFF000000u);
+                }
+            }
+            pixman_image_t* s_img =
+                pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, w, h, scratch.data(), w * 4);
+            pixman_image_composite32(PIXMAN_OP_OVER, s_img, m, d, 0, 0, 0, 0, p.left, p.top, w, h);
+            pixman_image_unref(s_img);
+        });
+        if (m)
+            pixman_image_unref(m);
         pixman_image_unref(d);
         return;
     }
