@@ -21,6 +21,7 @@ a.app span{font-size:12px;color:#667}
 table{border-collapse:collapse;background:#fff;border-radius:8px;overflow:hidden}
 td,th{padding:8px 14px;border-bottom:1px solid #e6e9ef;text-align:left;font-size:13px}
 code{background:#eef1f6;padding:2px 6px;border-radius:4px;word-break:break-all}
+header code{background:rgba(0,0,0,.22);color:#fff}
 </style>)";
 
 std::string head(const std::string& title) {
