@@ -205,6 +205,22 @@ TEST_F(HttpTest, BrokenTransfersThrowAfterTheBytesThatArrived) {
     }
 }
 
+TEST_F(HttpTest, StalledBodyFailsAfterTheReceiveTimeout) {
+    // A worker thread must not wait forever on a server that stops sending.
+    CInternetSession session;
+    ASSERT_TRUE(session.SetOption(INTERNET_OPTION_RECEIVE_TIMEOUT, 1000));
+    DWORD value = 0;
+    ASSERT_TRUE(session.QueryOption(INTERNET_OPTION_RECEIVE_TIMEOUT, value));
+    EXPECT_EQ(value, 1000u);
+    const DWORD error = internet_error([&] {
+        auto file = open(session, package("/uploads/games/12.bin?tv_slow=3000&tv_chunk=1000"));
+        char buf[7168];
+        while (file->Read(buf, sizeof buf)) {
+        }
+    });
+    EXPECT_EQ(error, DWORD{ERROR_INTERNET_TIMEOUT});
+}
+
 TEST_F(HttpTest, OpenUrlThrowsWhenThereIsNoServer) {
     CInternetSession session;
     struct Case {
