@@ -259,3 +259,10 @@ std::shared_ptr<FontFace> resolve_font(const LOGFONTW& lf) {
 }
 
 } // namespace tv::gfx
+
+// fontconfig loses a few bytes while parsing its configuration files, once
+// per process; LeakSanitizer is told so that sanitizer runs of every program
+// drawing text stay clean. The hook is only read when LeakSanitizer runs.
+extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

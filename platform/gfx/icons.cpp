@@ -51,7 +51,31 @@ HBITMAP dib_from_surface(const Surface& s, bool has_alpha) {
     return bmp;
 }
 
+HICON make_icon(LoadedImage image, int cx, int cy) {
+    if (!image)
+        return nullptr;
+    premultiply(*image.surface);
+    int w = cx ? cx : image.surface->width();
+    int h = cy ? cy : (cx ? cx : image.surface->height());
+    return register_icon(scaled(image.surface, w, h));
+}
+
 } // namespace
+
+namespace tv::gfx {
+
+HBITMAP bitmap_from_image_bytes(const std::string& bytes) {
+    LoadedImage image = load_image_bytes(bytes);
+    return image ? dib_from_surface(*image.surface, image.has_alpha) : nullptr;
+}
+
+HICON icon_from_image_bytes(const std::string& bytes, int cx, int cy) {
+    if (cx < 0 || cy < 0)
+        return nullptr;
+    return make_icon(load_image_bytes(bytes, cx ? cx : kSystemIconSize), cx, cy);
+}
+
+} // namespace tv::gfx
 
 HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
     // Images from files only; module resources are found by the window layer.
@@ -63,13 +87,7 @@ HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int cx, int cy, UINT flags
             cx = kSystemIconSize;
         if ((flags & LR_DEFAULTSIZE) && !cy)
             cy = kSystemIconSize;
-        LoadedImage image = load_image_file(path, cx ? cx : kSystemIconSize);
-        if (!image)
-            return nullptr;
-        premultiply(*image.surface);
-        int w = cx ? cx : image.surface->width();
-        int h = cy ? cy : (cx ? cx : image.surface->height());
-        return register_icon(scaled(image.surface, w, h));
+        return make_icon(load_image_file(path, cx ? cx : kSystemIconSize), cx, cy);
     }
     if (type == IMAGE_BITMAP) {
         LoadedImage image = load_image_file(path);

@@ -2,6 +2,7 @@
 // BMP, ICO), and surfaces back to PNG files.
 #pragma once
 
+#include "base/types.h"
 #include "gfx/surface.h"
 
 #include <string>
@@ -25,6 +26,13 @@ void premultiply(Surface& surface);
 
 // Writes a PNG; `premultiplied` surfaces are converted back to straight alpha.
 bool save_png(const Surface& surface, const std::string& native_path, bool premultiplied);
+
+// Bitmaps and icons from image bytes held in memory, such as a module's
+// embedded resources. A bitmap is a bottom-up 32-bit DIB section (straight
+// pixels, opaque unless the image has alpha); an icon is scaled to cx x cy
+// when they are given. nullptr when the bytes do not decode.
+HBITMAP bitmap_from_image_bytes(const std::string& bytes);
+HICON icon_from_image_bytes(const std::string& bytes, int cx, int cy);
 
 // The decoder's lifetime, driven by the count of live images (CImage): it is
 // started by the first image and stopped when the last one goes.

@@ -132,3 +132,44 @@ TEST(Icons, LoadImageAndDrawIconEx) {
 }
 
 } // namespace
+
+namespace {
+
+std::string read_all(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::string out;
+    char buf[4096];
+    std::size_t n;
+    while (f && (n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
+    if (f)
+        std::fclose(f);
+    return out;
+}
+
+TEST(Icons, BitmapsAndIconsFromResourceBytes) {
+    HBITMAP bmp = bitmap_from_image_bytes(read_all(data("opaque.bmp")));
+    ASSERT_NE(bmp, nullptr);
+    DIBSECTION ds{};
+    ASSERT_EQ(GetObject(bmp, sizeof ds, &ds), int(sizeof ds));
+    EXPECT_EQ(ds.dsBm.bmWidth, 3);
+    EXPECT_GT(ds.dsBmih.biHeight, 0); // bottom-up like a bitmap file
+    // Bottom row first in memory: blue.
+    EXPECT_EQ(static_cast<std::uint32_t*>(ds.dsBm.bmBits)[0], 0xFF0000FFu);
+    DeleteObject(bmp);
+
+    HICON icon = icon_from_image_bytes(read_all(data("sizes.ico")), 16, 16);
+    ASSERT_NE(icon, nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP bm{};
+    GetObject(info.hbmColor, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, 16);
+    EXPECT_EQ(static_cast<std::uint32_t*>(bm.bmBits)[0], 0xFFFF0000u); // the red 16 x 16 entry
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(icon);
+    EXPECT_EQ(bitmap_from_image_bytes("not an image"), nullptr);
+}
+
+} // namespace
