@@ -41,13 +41,17 @@ public:
     // FALSE before the request was sent.
     BOOL QueryInfoStatusCode(DWORD& status_code) const;
 
-    // Reads up to `count` body bytes, waiting for at least one; 0 at the end
-    // of the body. Throws CInternetException* when the transfer breaks off
-    // (a dropped connection, a body shorter than its Content-Length).
+    // Reads `count` body bytes, waiting for them as the framework does; fewer
+    // only at the end of the body, 0 after it. So one read of 260 bytes gets
+    // a short text whole, however the server cut it into packets. Throws
+    // CInternetException* when the transfer breaks off (a dropped connection,
+    // a body shorter than its Content-Length); bytes that arrived before the
+    // break are returned first.
     UINT Read(void* buffer, UINT count) override;
     // The stream cannot move. Seek(0, CFile::end) gives the body's total size
     // from Content-Length without moving (0 when the server sends none);
-    // Seek(0, CFile::begin) and Seek(0, CFile::current) give the read position.
+    // Seek(0, CFile::current) gives the read position, and Seek(0, CFile::begin)
+    // before the first read is a no-op giving 0.
     // Any other seek throws CInternetException* (ERROR_INTERNET_INVALID_OPERATION).
     ULONGLONG Seek(LONGLONG offset, UINT from) override;
     // The number of body bytes that can be read without waiting; waits for

@@ -215,21 +215,32 @@ bool Transfer::fill(DWORD& error) {
 }
 
 std::size_t Transfer::read(void* dst, std::size_t size, DWORD& error) {
+    error = 0;
     if (size == 0) {
-        error = 0;
         return 0;
     }
-    if (!fill(error)) {
-        return 0;
+    auto* out = static_cast<char*>(dst);
+    std::size_t total = 0;
+    while (total < size) {
+        DWORD failed = 0;
+        if (!fill(failed)) {
+            // A failure after some bytes is reported by the next read, which
+            // finds the finished transfer again.
+            if (total == 0) {
+                error = failed;
+            }
+            break;
+        }
+        const std::size_t n = std::min(size - total, buffered());
+        std::memcpy(out + total, buffer_.data() + buffer_pos_, n);
+        buffer_pos_ += n;
+        total += n;
+        if (buffer_pos_ == buffer_.size()) {
+            buffer_.clear();
+            buffer_pos_ = 0;
+        }
     }
-    const std::size_t n = std::min(size, buffered());
-    std::memcpy(dst, buffer_.data() + buffer_pos_, n);
-    buffer_pos_ += n;
-    if (buffer_pos_ == buffer_.size()) {
-        buffer_.clear();
-        buffer_pos_ = 0;
-    }
-    return n;
+    return total;
 }
 
 std::size_t Transfer::available(DWORD& error) {

@@ -49,8 +49,9 @@ public:
     long status() const { return status_; }
     std::optional<std::uint64_t> content_length() const { return content_length_; }
 
-    // Copies up to `size` body bytes, waiting for the first one. 0 means the
-    // body has ended; `error` is set when the transfer failed instead.
+    // Fills `dst` with `size` body bytes, fewer only at the end of the body
+    // (0 once it has ended). `error` is set when the transfer failed before
+    // any byte of this call arrived.
     std::size_t read(void* dst, std::size_t size, DWORD& error);
     // Waits for body bytes and returns how many can be read without waiting;
     // 0 at the end of the body or on failure (then `error` is set).

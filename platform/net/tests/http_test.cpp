@@ -40,12 +40,16 @@ std::string pattern(std::size_t n) {
     return s;
 }
 
-// Reads the whole body in `chunk`-sized reads.
+// Reads the whole body in `chunk`-sized reads; every read but the last fills
+// its buffer.
 std::string read_all(CHttpFile& file, UINT chunk) {
     std::string out;
     std::vector<char> buf(chunk);
+    UINT last = chunk;
     while (UINT n = file.Read(buf.data(), chunk)) {
+        EXPECT_EQ(last, chunk) << "a short read before the end, at " << out.size();
         EXPECT_LE(n, chunk);
+        last = n;
         out.append(buf.data(), n);
     }
     return out;
@@ -153,11 +157,14 @@ TEST_F(HttpTest, ReadsTheBodyInTheCallersChunkSize) {
         EXPECT_EQ(read_all(*file, chunk), pattern(100000)) << "chunk " << chunk;
         EXPECT_EQ(file->Read(nullptr, 0), 0u);
     }
-    // One read of at most 260 bytes, as the version check does.
-    auto file = open(session, api("/update/version.txt"), 0x80000001);
-    char buf[260];
-    const UINT n = file->Read(buf, sizeof buf);
-    EXPECT_EQ(std::string(buf, n), "1.0.0.2|token\r\n");
+    // One read of at most 260 bytes, as the version check does, gets the whole
+    // text even when the server sends it in pieces.
+    for (const std::string query : {"", "?tv_chunk=3&tv_slow=1", "?tv_chunked=1&tv_chunk=2"}) {
+        auto file = open(session, api("/update/version.txt" + query), 0x80000001);
+        char buf[260];
+        const UINT n = file->Read(buf, sizeof buf);
+        EXPECT_EQ(std::string(buf, n), "1.0.0.2|token\r\n") << query;
+    }
 }
 
 TEST_F(HttpTest, SeekToEndGivesContentLengthOrZero) {
