@@ -207,6 +207,22 @@ TEST(CatalogueServerProcessTest, StopsCleanlyOnSigterm) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+TEST(CatalogueServerProcessTest, PackageBaseOptionSetsTheStoreLinks) {
+    // The client compares links with its own package server address, which
+    // may be spelled differently from the address the server listens on.
+    TempFolder dir;
+    dir.write("content/api/web/apps.tsv", "7\t2\tgames\tTiles\n");
+    CatalogueServerProcess server({(dir.path() / "content").string(),
+                                   (dir.path() / "log").string(),
+                                   {"--package-base", "http://localhost:18080"}});
+    ASSERT_TRUE(server.ok()) << server.error();
+    const auto res = httplib::Client("127.0.0.1", server.api_port()).Get("/web/baoku.php");
+    ASSERT_TRUE(res);
+    EXPECT_NE(res->body.find("href=\"http://localhost:18080/apps/7/2/games/Tiles\""),
+              std::string::npos)
+        << res->body;
+}
+
 TEST(CatalogueServerProcessTest, RefusesBadArgumentsAndMissingContent) {
     TempFolder dir;
     CatalogueServerProcess bad_arg(
