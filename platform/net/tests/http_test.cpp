@@ -154,7 +154,11 @@ TEST_F(HttpTest, ReadsTheBodyInTheCallersChunkSize) {
     CInternetSession session;
     for (UINT chunk : {1u, 100u, 260u, 7168u, 1u << 20}) {
         auto file = open(session, package("/uploads/games/12.bin"));
+        const ULONGLONG ready = file->GetLength();
+        EXPECT_GT(ready, 0u) << "GetLength waits for the first bytes";
+        EXPECT_LE(ready, 100000u);
         EXPECT_EQ(read_all(*file, chunk), pattern(100000)) << "chunk " << chunk;
+        EXPECT_EQ(file->GetLength(), 0u) << "nothing left";
         EXPECT_EQ(file->Read(nullptr, 0), 0u);
     }
     // One read of at most 260 bytes, as the version check does, gets the whole
