@@ -115,6 +115,11 @@ void WinTest::SetUp() {
 }
 
 void WinTest::TearDown() {
+    {
+        // Handlers may capture the finished test's locals: windows leave without them.
+        std::lock_guard lock(g_handlers_mu);
+        handlers().clear();
+    }
     for (HWND h = GetTopWindow(nullptr); h; h = GetTopWindow(nullptr))
         if (!DestroyWindow(h))
             break;
