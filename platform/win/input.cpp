@@ -402,7 +402,7 @@ drv::EventSink make_event_sink() {
     return s;
 }
 
-bool take_input_message(ThreadQueue& q, MSG* out, HWND filter, UINT first, UINT last, bool remove) {
+bool take_input_message(ThreadQueue& q, MSG* out, const MsgFilter& filter, bool remove) {
     for (;;) {
         RawInput in;
         {
@@ -419,7 +419,7 @@ bool take_input_message(ThreadQueue& q, MSG* out, HWND filter, UINT first, UINT 
                 q.input.pop_front();
             continue;
         }
-        if (!message_matches(m, filter, first, last))
+        if (!filter.matches(m))
             return false;
         if (remove) {
             std::lock_guard lock(q.mu);

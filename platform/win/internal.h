@@ -194,7 +194,18 @@ LRESULT call_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT send_op(const SentPtr& m);
 // Queues an operation to the owning thread without waiting.
 bool queue_op(const SentPtr& m);
-bool message_matches(const MSG& m, HWND filter, UINT first, UINT last);
+// Which messages a GetMessage/PeekMessage call asks for. Built before any
+// queue lock is taken, so matching never needs the tree lock.
+struct MsgFilter {
+    HWND hwnd = nullptr; // null: any; (HWND)-1: thread messages only
+    UINT first = 0, last = 0;
+    std::vector<HWND> family; // hwnd and its descendants
+    static MsgFilter make(HWND hwnd, UINT first, UINT last);
+    bool matches(const MSG& m) const;
+    bool wants(UINT msg) const {
+        return (first == 0 && last == 0) || (msg >= first && msg <= last);
+    }
+};
 HWND top_of_native(drv::NativeWindow native);
 LRESULT run_sent_locally(SentMessage& m);
 void finish_sent(const SentPtr& m, LRESULT result);
@@ -205,9 +216,9 @@ void process_sent_messages(ThreadQueue& q);
 bool is_driver_thread();
 
 // Input and paint generation, owning thread only.
-bool take_input_message(ThreadQueue& q, MSG* out, HWND filter, UINT first, UINT last, bool remove);
+bool take_input_message(ThreadQueue& q, MSG* out, const MsgFilter& filter, bool remove);
 bool take_paint_message(ThreadQueue& q, MSG* out, HWND filter);
-bool take_timer_message(ThreadQueue& q, MSG* out, HWND filter, bool remove);
+bool take_timer_message(ThreadQueue& q, MSG* out, const MsgFilter& filter, bool remove);
 std::optional<std::uint64_t> next_timer_due(ThreadQueue& q);
 void forget_window_input(ThreadQueue& q, HWND hwnd);
 

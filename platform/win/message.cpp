@@ -154,33 +154,22 @@ LRESULT send_common(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, std::uint64_t tim
     return m->result;
 }
 
-bool matches(const MSG& m, HWND filter, UINT first, UINT last) {
-    if (filter == reinterpret_cast<HWND>(-1)) {
-        if (m.hwnd)
-            return false;
-    } else if (filter && m.hwnd != filter && !IsChild(filter, m.hwnd)) {
-        return false;
-    }
-    if (first == 0 && last == 0)
-        return true;
-    return m.message >= first && m.message <= last;
-}
-
 void pump_driver() {
     const drv::Driver& d = driver();
     if (d.dispatch_events && is_driver_thread())
         d.dispatch_events();
 }
 
-bool peek_core(MSG* out, HWND filter, UINT first, UINT last, UINT flags) {
+bool peek_core(MSG* out, HWND hwnd_filter, UINT first, UINT last, UINT flags) {
     ThreadQueue& q = *current_queue();
     bool remove = flags & PM_REMOVE;
     pump_driver();
     process_sent_messages(q);
+    MsgFilter filter = MsgFilter::make(hwnd_filter, first, last);
     {
         std::lock_guard lock(q.mu);
         for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-            if (!matches(*it, filter, first, last))
+            if (!filter.matches(*it))
                 continue;
             *out = *it;
             if (remove)
@@ -190,16 +179,16 @@ bool peek_core(MSG* out, HWND filter, UINT first, UINT last, UINT flags) {
             return true;
         }
     }
-    if (take_input_message(q, out, filter, first, last, remove))
+    if (take_input_message(q, out, filter, remove))
         return true;
-    if ((first == 0 && last == 0) || (WM_PAINT >= first && WM_PAINT <= last))
-        if (take_paint_message(q, out, filter))
+    if (filter.wants(WM_PAINT) && hwnd_filter != reinterpret_cast<HWND>(-1))
+        if (take_paint_message(q, out, hwnd_filter))
             return true;
-    if ((first == 0 && last == 0) || (WM_TIMER >= first && WM_TIMER <= last))
+    if (filter.wants(WM_TIMER) || filter.wants(WM_MOUSEHOVER))
         if (take_timer_message(q, out, filter, remove))
             return true;
     std::lock_guard lock(q.mu);
-    if (q.quit && ((first == 0 && last == 0) || (WM_QUIT >= first && WM_QUIT <= last))) {
+    if (q.quit && filter.wants(WM_QUIT)) {
         *out = MSG{nullptr, WM_QUIT, WPARAM(q.quit_code), 0, DWORD(now_ms()), {}, 0};
         if (remove)
             q.quit = false;
@@ -454,8 +443,33 @@ bool queue_op(const SentPtr& m) {
     return queue_to_owner(m);
 }
 
-bool message_matches(const MSG& m, HWND filter, UINT first, UINT last) {
-    return matches(m, filter, first, last);
+MsgFilter MsgFilter::make(HWND hwnd, UINT first, UINT last) {
+    MsgFilter f;
+    f.hwnd = hwnd;
+    f.first = first;
+    f.last = last;
+    if (hwnd && hwnd != reinterpret_cast<HWND>(-1)) {
+        std::lock_guard lock(tree_mutex());
+        std::vector<HWND> stack{hwnd};
+        while (!stack.empty()) {
+            HWND h = stack.back();
+            stack.pop_back();
+            f.family.push_back(h);
+            if (Window* w = find_window(h))
+                stack.insert(stack.end(), w->children.begin(), w->children.end());
+        }
+    }
+    return f;
+}
+
+bool MsgFilter::matches(const MSG& m) const {
+    if (hwnd == reinterpret_cast<HWND>(-1)) {
+        if (m.hwnd)
+            return false;
+    } else if (hwnd && std::find(family.begin(), family.end(), m.hwnd) == family.end()) {
+        return false;
+    }
+    return wants(m.message);
 }
 
 LRESULT send_op(const SentPtr& m) {

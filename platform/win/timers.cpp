@@ -6,7 +6,7 @@
 
 namespace tv::win {
 
-bool take_timer_message(ThreadQueue& q, MSG* out, HWND filter, bool remove) {
+bool take_timer_message(ThreadQueue& q, MSG* out, const MsgFilter& filter, bool remove) {
     std::uint64_t now = now_ms();
     {
         std::lock_guard lock(q.mu);
@@ -15,7 +15,7 @@ bool take_timer_message(ThreadQueue& q, MSG* out, HWND filter, bool remove) {
                 continue;
             MSG m{t.hwnd,     WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc),
                   DWORD(now), q.msg_pt, 0};
-            if (!message_matches(m, filter, 0, 0))
+            if (!filter.matches(m))
                 continue;
             if (remove)
                 t.due = now + t.period;
@@ -28,7 +28,7 @@ bool take_timer_message(ThreadQueue& q, MSG* out, HWND filter, bool remove) {
         ScreenToClient(q.track.hwnd, &pt);
         MSG m{q.track.hwnd, WM_MOUSEHOVER,    0, MAKELPARAM(pt.x, pt.y),
               DWORD(now),   q.track.hover_pt, 0};
-        if (!message_matches(m, filter, 0, 0))
+        if (!filter.matches(m))
             return false;
         if (remove)
             q.track.flags &= ~DWORD(TME_HOVER); // hover fires once per TrackMouseEvent
