@@ -101,8 +101,10 @@ template <typename Ch> std::basic_string<Ch> format_impl(const Ch* fmt, va_list 
                 while (*p >= '0' && *p <= '9')
                     precision = precision * 10 + (*p++ - '0');
             }
-            if (precision >= 0)
-                spec += "." + std::to_string(precision);
+            if (precision >= 0) {
+                spec.push_back('.');
+                spec += std::to_string(precision);
+            }
         }
         Size size = Size::normal;
         if (*p == 'h') {
