@@ -88,6 +88,13 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
+// Filled with the brush (pixel centres inside, alternate filling) and
+// outlined with the pen.
+BOOL Polygon(HDC dc, const POINT* points, int count);
+// Inverts the colour of the rectangle's pixels, or of every other pixel of
+// its border (drawing it twice restores the picture).
+BOOL InvertRect(HDC dc, const RECT* rect);
+BOOL DrawFocusRect(HDC dc, const RECT* rect);
 BOOL MoveToEx(HDC dc, int x, int y, LPPOINT old);
 BOOL LineTo(HDC dc, int x, int y);
 BOOL GetCurrentPositionEx(HDC dc, LPPOINT out);

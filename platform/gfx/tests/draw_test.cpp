@@ -137,3 +137,44 @@ TEST(Draw, GradientFillRows) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Draw, PolygonFillsPixelCentresAndOutlines) {
+    Canvas c(8, 5);
+    HBRUSH black = CreateSolidBrush(0);
+    HGDIOBJ ob = SelectObject(c.dc, black);
+    HGDIOBJ op = SelectObject(c.dc, GetStockObject(NULL_PEN));
+    // The combo box arrow: (cx - 4, cy), (cx + 2, cy), (cx - 1, cy + 3) at cx = 4, cy = 1.
+    POINT tri[3] = {{0, 1}, {6, 1}, {3, 4}};
+    EXPECT_TRUE(Polygon(c.dc, tri, 3));
+    EXPECT_EQ(c.Picture(0), "........\n#####...\n.###....\n..#.....\n........\n");
+    SelectObject(c.dc, GetStockObject(BLACK_PEN));
+    SelectObject(c.dc, GetStockObject(NULL_BRUSH));
+    Canvas d(5, 4);
+    SelectObject(d.dc, GetStockObject(BLACK_PEN));
+    SelectObject(d.dc, GetStockObject(NULL_BRUSH));
+    POINT box[4] = {{0, 0}, {4, 0}, {4, 3}, {0, 3}};
+    Polygon(d.dc, box, 4);
+    EXPECT_EQ(d.Picture(0), "#####\n#...#\n#...#\n#####\n"); // closed outline, corners included
+    SelectObject(c.dc, ob);
+    SelectObject(c.dc, op);
+    DeleteObject(black);
+}
+
+TEST(Draw, InvertingTwiceRestores) {
+    Canvas c(4, 4, RGB(10, 20, 30));
+    RECT r{0, 0, 4, 4};
+    DrawFocusRect(c.dc, &r);
+    EXPECT_EQ(GetPixel(c.dc, 0, 0), RGB(245, 235, 225));
+    EXPECT_EQ(GetPixel(c.dc, 1, 0), RGB(10, 20, 30));
+    EXPECT_EQ(GetPixel(c.dc, 1, 1), RGB(10, 20, 30)); // inside untouched
+    DrawFocusRect(c.dc, &r);
+    InvertRect(c.dc, &r);
+    InvertRect(c.dc, &r);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(GetPixel(c.dc, x, y), RGB(10, 20, 30));
+}
+
+} // namespace
