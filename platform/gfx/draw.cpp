@@ -272,13 +272,36 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, i
                 int sh, DWORD rop) {
     auto d = find_dc(dst);
     auto s = source_dc(src);
-    // Mirroring (negative sizes) is not used by the system and not supported.
-    if (!d || !d->surface || !s || rop != SRCCOPY || width < 0 || height < 0 || sw < 0 || sh < 0)
+    if (!d || !d->surface || !s || rop != SRCCOPY)
         return FALSE;
-    RECT target{d->sx(x), d->sy(y), d->sx(x) + width, d->sy(y) + height};
     auto filter = d->state.stretch_mode == HALFTONE ? raster::Filter::box : raster::Filter::nearest;
-    raster::stretch(*d->surface, target, d->clip(), *s->surface, source_rect(*s, sx, sy, sw, sh),
-                    filter);
+    // A negative size runs from its origin pixel backwards (x + w + 1 .. x);
+    // when source and destination signs differ the picture is mirrored.
+    bool flip_x = (width < 0) != (sw < 0), flip_y = (height < 0) != (sh < 0);
+    auto span = [](int origin, int size) {
+        return size < 0 ? std::pair<int, int>{origin + size + 1, -size} : std::pair{origin, size};
+    };
+    auto [dx, dw] = span(x, width);
+    auto [dy, dh] = span(y, height);
+    auto [ux, uw] = span(sx, sw);
+    auto [uy, uh] = span(sy, sh);
+    RECT target{d->sx(dx), d->sy(dy), d->sx(dx) + dw, d->sy(dy) + dh};
+    RECT source = source_rect(*s, ux, uy, uw, uh);
+    if (!flip_x && !flip_y) {
+        raster::stretch(*d->surface, target, d->clip(), *s->surface, source, filter);
+        return TRUE;
+    }
+    // Mirrored: copy the source area turned round, then stretch that.
+    Surface turned(uw, uh);
+    const Surface& from = *s->surface;
+    for (int j = 0; j < uh; ++j)
+        for (int i = 0; i < uw; ++i) {
+            int fx = source.left + (flip_x ? uw - 1 - i : i);
+            int fy = source.top + (flip_y ? uh - 1 - j : j);
+            if (fx >= 0 && fy >= 0 && fx < from.width() && fy < from.height())
+                turned.row(j)[i] = from.pixel(fx, fy);
+        }
+    raster::stretch(*d->surface, target, d->clip(), turned, RECT{0, 0, uw, uh}, filter);
     return TRUE;
 }
 

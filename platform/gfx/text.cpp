@@ -214,10 +214,7 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect, UINT format) {
         int widest = 0;
         for (auto& l : lines)
             widest = std::max(widest, text_width(*face, l));
-        if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE))
-            rect->right = rect->left + std::max(widest, 0);
-        else
-            rect->right = rect->left + widest;
+        rect->right = rect->left + widest;
         rect->bottom = rect->top + total;
         return total;
     }

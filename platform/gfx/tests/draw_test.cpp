@@ -178,3 +178,21 @@ TEST(Draw, InvertingTwiceRestores) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Draw, StretchBltMirrorsWhenSignsDiffer) {
+    Canvas src(3, 1);
+    src.Fill(RECT{0, 0, 1, 1}, RGB(255, 0, 0));
+    src.Fill(RECT{2, 0, 3, 1}, RGB(0, 0, 255));
+    Canvas dst(3, 2);
+    // Destination (2, 0) with width -3 covers x 0..2, mirrored.
+    EXPECT_TRUE(StretchBlt(dst.dc, 2, 0, -3, 1, src.dc, 0, 0, 3, 1, SRCCOPY));
+    EXPECT_EQ(GetPixel(dst.dc, 0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(dst.dc, 2, 0), RGB(255, 0, 0));
+    // Both negative: no mirror.
+    EXPECT_TRUE(StretchBlt(dst.dc, 2, 1, -3, 1, src.dc, 2, 0, -3, 1, SRCCOPY));
+    EXPECT_EQ(GetPixel(dst.dc, 0, 1), RGB(255, 0, 0));
+}
+
+} // namespace
