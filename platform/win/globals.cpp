@@ -84,8 +84,7 @@ DWORD current_tid() {
     return tid;
 }
 
-ThreadQueue::ThreadQueue()
-    : tid(current_tid()), wake_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+ThreadQueue::ThreadQueue() : tid(current_tid()), wake_fd(::eventfd(0, EFD_CLOEXEC)) {}
 
 ThreadQueue::~ThreadQueue() {
     if (wake_fd >= 0)

@@ -159,6 +159,8 @@ struct ThreadQueue {
     ThreadQueue(const ThreadQueue&) = delete;
     ThreadQueue& operator=(const ThreadQueue&) = delete;
     void wake();
+    // Blocks until woken (the descriptor is blocking: one read is the whole
+    // wait when nothing else is watched); call only when woken or to wait.
     void drain_wake();
 };
 

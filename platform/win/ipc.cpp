@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <optional>
 #include <poll.h>
 #include <random>
 #include <set>
@@ -232,6 +233,7 @@ std::string entry_path(std::uint32_t h) {
 // Per-thread connections to other processes, by socket path.
 struct ConnCache {
     std::map<std::string, int> fds;
+    std::map<std::uint32_t, std::string> owners; // handle -> socket, for handles that answered
     ~ConnCache() {
         for (auto& [path, fd] : fds)
             ::close(fd);
@@ -304,7 +306,7 @@ bool wait_reply(int fd, Reply* out) {
         pollfd p[2] = {{fd, POLLIN, 0}, {q.wake_fd, POLLIN, 0}};
         if (::poll(p, 2, -1) < 0 && errno != EINTR)
             return false;
-        if (p[1].revents)
+        if (p[1].revents & POLLIN)
             q.drain_wake();
         if (p[0].revents)
             return read_all(fd, out, sizeof *out);
@@ -388,30 +390,14 @@ void reply(const std::shared_ptr<Connection>& conn, LRESULT result, bool ok) {
     write_all(conn->fd, &r, sizeof r);
 }
 
-LRESULT remote_call(HWND hwnd, int op, UINT msg, const LONG_PTR args[6], bool* handled) {
-    *handled = false;
-    auto value = reinterpret_cast<std::uintptr_t>(hwnd);
-    if (!value || value > 0xFFFFFFFFu)
-        return 0;
-    auto h = std::uint32_t(value);
-    std::string socket = read_entry(h);
-    if (socket.empty())
-        return 0;
-    *handled = true;
-    {
-        std::lock_guard lock(st().mu);
-        if (socket == st().socket_path)
-            return 0; // ours, and no longer a window
-    }
-    if (op == op_send && !is_plain_message(msg)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    Request req{std::uint32_t(op), h, msg, 0, {}};
-    std::copy(args, args + 6, req.args);
+namespace {
+
+// One request to the process behind `socket`; no value when it could not be
+// asked or did not answer.
+std::optional<Reply> call_owner(std::uint32_t h, const std::string& socket, const Request& req) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        int fd;
         bool cached = t_conns.fds.count(socket);
+        int fd;
         if (cached) {
             fd = t_conns.fds[socket];
         } else {
@@ -419,7 +405,7 @@ LRESULT remote_call(HWND hwnd, int op, UINT msg, const LONG_PTR args[6], bool* h
             if (fd < 0) {
                 if (errno == ECONNREFUSED || errno == ENOENT)
                     remove_stale(h, socket);
-                return 0;
+                return std::nullopt;
             }
             t_conns.fds[socket] = fd;
         }
@@ -427,7 +413,7 @@ LRESULT remote_call(HWND hwnd, int op, UINT msg, const LONG_PTR args[6], bool* h
             t_conns.drop(socket);
             if (cached)
                 continue; // the process behind a kept connection may have gone: try afresh once
-            return 0;
+            return std::nullopt;
         }
         Reply r{};
         if (!wait_reply(fd, &r)) {
@@ -437,11 +423,54 @@ LRESULT remote_call(HWND hwnd, int op, UINT msg, const LONG_PTR args[6], bool* h
                 ::close(probe);
             else if (errno == ECONNREFUSED || errno == ENOENT)
                 remove_stale(h, socket);
-            return 0;
+            return std::nullopt;
         }
-        return r.ok ? LRESULT(r.result) : 0;
+        return r;
     }
-    return 0;
+    return std::nullopt;
+}
+
+} // namespace
+
+LRESULT remote_call(HWND hwnd, int op, UINT msg, const LONG_PTR args[6], bool* handled) {
+    *handled = false;
+    auto value = reinterpret_cast<std::uintptr_t>(hwnd);
+    if (!value || value > 0xFFFFFFFFu)
+        return 0;
+    auto h = std::uint32_t(value);
+    if (op == op_send && !is_plain_message(msg)) {
+        *handled = !read_entry(h).empty();
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    Request req{std::uint32_t(op), h, msg, 0, {}};
+    std::copy(args, args + 6, req.args);
+    // A handle that answered before is asked again without reading its entry;
+    // any failure forgets it and reads the entry afresh.
+    auto known = t_conns.owners.find(h);
+    if (known != t_conns.owners.end()) {
+        std::optional<Reply> r = call_owner(h, known->second, req);
+        if (r && r->ok && (op != op_is_window || r->result)) {
+            *handled = true;
+            return LRESULT(r->result);
+        }
+        t_conns.owners.erase(h);
+    }
+    std::string socket = read_entry(h);
+    if (socket.empty())
+        return 0;
+    *handled = true;
+    {
+        std::lock_guard lock(st().mu);
+        if (socket == st().socket_path)
+            return 0; // ours, and no longer a window
+    }
+    std::optional<Reply> r = call_owner(h, socket, req);
+    if (!r || !r->ok)
+        return 0;
+    if (op != op_is_window || r->result)
+        t_conns.owners[h] = socket;
+    return LRESULT(r->result);
 }
 
 } // namespace tv::win::ipc

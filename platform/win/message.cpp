@@ -84,9 +84,13 @@ bool wait_for_reply(const SentPtr& m, std::uint64_t timeout_ms) {
                 return false;
             wait = int(timeout_ms - std::uint64_t(spent));
         }
+        if (wait < 0) {
+            q.drain_wake(); // nothing else to watch: the read is the wait
+            continue;
+        }
         pollfd p{q.wake_fd, POLLIN, 0};
-        ::poll(&p, 1, wait);
-        q.drain_wake();
+        if (::poll(&p, 1, wait) > 0 && (p.revents & POLLIN))
+            q.drain_wake();
     }
 }
 
@@ -213,8 +217,12 @@ void wait_for_work(ThreadQueue& q) {
         if (fds[1].fd >= 0)
             n = 2;
     }
-    ::poll(fds, nfds_t(n), timeout);
-    q.drain_wake();
+    if (n == 1 && timeout < 0) {
+        q.drain_wake(); // nothing else to watch: the read is the wait
+        return;
+    }
+    if (::poll(fds, nfds_t(n), timeout) > 0 && (fds[0].revents & POLLIN))
+        q.drain_wake();
 }
 
 } // namespace
