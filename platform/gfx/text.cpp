@@ -44,6 +44,8 @@ void draw_run(DcObject& dc, FontFace& face, int x, int y, std::wstring_view text
     if (clip.empty())
         return;
     RECT box = clip.bounds();
+    // A rectangular clip is its bounding box: no per-pixel region test.
+    bool simple = clip.rects().size() == 1;
     Surface& s = *dc.surface;
     COLORREF c = dc.state.text_color;
     std::uint32_t cr = GetRValue(c), cg = GetGValue(c), cb = GetBValue(c);
@@ -62,7 +64,7 @@ void draw_run(DcObject& dc, FontFace& face, int x, int y, std::wstring_view text
             for (int i = 0; i < g.width; ++i) {
                 std::uint32_t a = cov[i];
                 int px = gx + i;
-                if (!a || px < box.left || px >= box.right || !clip.contains(px, py))
+                if (!a || px < box.left || px >= box.right || (!simple && !clip.contains(px, py)))
                     continue;
                 std::uint32_t d = row[px], ia = 255 - a;
                 auto mix = [&](std::uint32_t col, int shift) {
