@@ -193,6 +193,49 @@ private:
     TV_MSG_ENTRY(WM_QUERYDRAGICON, 0, 0, 0,                                                        \
                  return reinterpret_cast<LRESULT>(self->OnQueryDragIcon());)
 
+// void OnHScroll / OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+// pScrollBar is null for the window's own scroll bar (lParam 0).
+#define ON_WM_HSCROLL()                                                                            \
+    TV_MSG_ENTRY(WM_HSCROLL, 0, 0, 0,                                                              \
+                 self->OnHScroll(                                                                  \
+                     LOWORD(wp), HIWORD(wp),                                                       \
+                     reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lp)))); \
+                 return 0;)
+#define ON_WM_VSCROLL()                                                                            \
+    TV_MSG_ENTRY(WM_VSCROLL, 0, 0, 0,                                                              \
+                 self->OnVScroll(                                                                  \
+                     LOWORD(wp), HIWORD(wp),                                                       \
+                     reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lp)))); \
+                 return 0;)
+// HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)   (all WM_CTLCOLOR* messages)
+#define TV_CTLCOLOR_ENTRY(msg)                                                                     \
+    TV_MSG_ENTRY(msg, 0, 0, 0,                                                                     \
+                 return reinterpret_cast<LRESULT>(                                                 \
+                     self->OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(wp)),                  \
+                                      CWnd::FromHandle(reinterpret_cast<HWND>(lp)),                \
+                                      UINT(msg - WM_CTLCOLORMSGBOX)));)
+#define ON_WM_CTLCOLOR()                                                                           \
+    TV_CTLCOLOR_ENTRY(WM_CTLCOLORMSGBOX)                                                           \
+    TV_CTLCOLOR_ENTRY(WM_CTLCOLOREDIT)                                                             \
+    TV_CTLCOLOR_ENTRY(WM_CTLCOLORLISTBOX)                                                          \
+    TV_CTLCOLOR_ENTRY(WM_CTLCOLORBTN)                                                              \
+    TV_CTLCOLOR_ENTRY(WM_CTLCOLORDLG)                                                              \
+    TV_CTLCOLOR_ENTRY(WM_CTLCOLORSCROLLBAR)                                                        \
+    TV_CTLCOLOR_ENTRY(WM_CTLCOLORSTATIC)
+// void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT); void OnMeasureItem(int nIDCtl,
+// LPMEASUREITEMSTRUCT)
+#define ON_WM_DRAWITEM()                                                                           \
+    TV_MSG_ENTRY(WM_DRAWITEM, 0, 0, 0,                                                             \
+                 self->OnDrawItem(int(wp), reinterpret_cast<LPDRAWITEMSTRUCT>(lp));                \
+                 return TRUE;)
+#define ON_WM_MEASUREITEM()                                                                        \
+    TV_MSG_ENTRY(WM_MEASUREITEM, 0, 0, 0,                                                          \
+                 self->OnMeasureItem(int(wp), reinterpret_cast<LPMEASUREITEMSTRUCT>(lp));          \
+                 return TRUE;)
+// UINT OnGetDlgCode()
+#define ON_WM_GETDLGCODE()                                                                         \
+    TV_MSG_ENTRY(WM_GETDLGCODE, 0, 0, 0, return LRESULT(self->OnGetDlgCode());)
+
 // --- Any message, commands ---------------------------------------------------------------
 // LRESULT memberFxn(WPARAM wParam, LPARAM lParam)
 #define ON_MESSAGE(message, memberFxn)                                                             \

@@ -9,6 +9,8 @@
 #include "framework/msgmap.h"
 #include "win/winuser.h"
 
+class CScrollBar; // a standard control of its own header
+
 // Anything with a message map.
 class CCmdTarget {
 public:
@@ -215,6 +217,12 @@ protected:
     void OnEnable(BOOL) { Default(); }
     void OnHotKey(UINT, UINT, UINT) { Default(); }
     HCURSOR OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
+    void OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
+    void OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
+    HBRUSH OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
+    void OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
+    void OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
+    UINT OnGetDlgCode() { return UINT(Default()); }
 
     WNDPROC m_pfnSuper = nullptr; // the procedure a subclassed window had
     BOOL m_bContinueModal = FALSE;

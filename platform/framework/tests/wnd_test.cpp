@@ -201,6 +201,43 @@ TEST_F(WndTest, ChildrenCreatedDuringCreateAreNotTakenByTheParentObject) {
     EXPECT_EQ(p.child.m_hWnd, nullptr) << "children detach as they are destroyed";
 }
 
+class CControlHost : public CWnd {
+public:
+    std::vector<std::string> seen;
+
+protected:
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
+        seen.push_back("vscroll " + std::to_string(code) + " " + std::to_string(pos) +
+                       (bar ? " bar" : " own"));
+    }
+    HBRUSH OnCtlColor(CDC*, CWnd*, UINT kind) {
+        seen.push_back("ctlcolor " + std::to_string(kind));
+        return reinterpret_cast<HBRUSH>(std::uintptr_t(0x1234));
+    }
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
+        seen.push_back("draw " + std::to_string(id + int(dis->itemState)));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CControlHost, CWnd)
+ON_WM_VSCROLL()
+ON_WM_CTLCOLOR()
+ON_WM_DRAWITEM()
+END_MESSAGE_MAP()
+
+TEST_F(WndTest, ControlNotificationsAreCracked) {
+    CControlHost w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    w.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 40), 0);
+    EXPECT_EQ(w.SendMessage(WM_CTLCOLORSTATIC, 0, 0), 0x1234);
+    DRAWITEMSTRUCT dis{};
+    dis.itemState = ODS_SELECTED;
+    EXPECT_EQ(w.SendMessage(WM_DRAWITEM, 7, reinterpret_cast<LPARAM>(&dis)), TRUE);
+    std::vector<std::string> want{"vscroll 5 40 own", "ctlcolor 6", "draw 8"};
+    EXPECT_EQ(w.seen, want);
+}
+
 class CModalWnd : public CWnd {
 public:
     std::vector<UINT> pre;
