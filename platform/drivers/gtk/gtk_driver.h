@@ -1,0 +1,26 @@
+// The GTK display driver: GTK 3 on its X11 backend. Windows are undecorated
+// GtkWindows showing the window layer's back surfaces; input, drags, shapes,
+// window states, tray icon, global hot keys, menus, dialogs, clipboard and
+// native child views are GTK's or the X server's.
+#pragma once
+
+#include "drivers/driver.h"
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace tv::drv {
+
+// The driver table. All entries run on the thread that called `init` (the
+// thread that owns the GTK main context).
+const Driver* gtk_driver();
+
+} // namespace tv::drv
+
+namespace tv::gtk {
+
+// Native child views are made by kind ("browser", ...). A factory returns a
+// new floating widget; the driver places it over the window's surface.
+using ViewFactory = GtkWidget* (*)();
+void register_view_kind(const char* kind, ViewFactory factory);
+
+} // namespace tv::gtk

@@ -1,0 +1,9 @@
+// Registers the "browser" child view kind (a WebKitWebView). Kept apart from
+// the driver so that only programs that show web pages link WebKitGTK.
+#pragma once
+
+namespace tv::gtk {
+
+void register_web_views();
+
+} // namespace tv::gtk
