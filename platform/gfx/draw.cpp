@@ -67,7 +67,7 @@ std::shared_ptr<DcObject> source_dc(HDC src) {
 }
 
 RECT source_rect(DcObject& dc, int x, int y, int w, int h) {
-    return RECT{dc.sx(x), dc.sy(y), dc.sx(x) + w, dc.sy(y) + h};
+    return dc.surface_rect(x, y, w, h);
 }
 
 } // namespace
@@ -194,10 +194,33 @@ BOOL LineTo(HDC handle, int x, int y) {
         raster::fill(s, r, clip, pixel);
         return TRUE;
     }
-    line_points(x0, y0, x1, y1, [&](int px, int py) {
+    auto plot = [&](int px, int py) {
         if (px >= 0 && py >= 0 && px < s.width() && py < s.height() && clip.contains(px, py))
             s.row(py)[px] = pixel;
-    });
+    };
+    long long steps = std::max(std::llabs(0LL + x1 - x0), std::llabs(0LL + y1 - y0));
+    if (steps <= (1 << 16)) {
+        line_points(x0, y0, x1, y1, plot);
+        return TRUE;
+    }
+    // Absurdly long lines: only the steps that can land on the surface,
+    // each pixel rounded from the exact line (no Bresenham walk of 2^30
+    // steps for a few visible pixels).
+    bool x_major = std::llabs(0LL + x1 - x0) >= std::llabs(0LL + y1 - y0);
+    long long start = x_major ? x0 : y0, end = x_major ? x1 : y1;
+    long long lo = 0, hi = x_major ? s.width() : s.height();
+    long long dir = end > start ? 1 : -1;
+    long long first = std::clamp(dir > 0 ? lo - start : start - (hi - 1), 0LL, steps);
+    long long last = std::clamp(dir > 0 ? hi - 1 - start : start - lo, -1LL, steps - 1);
+    for (long long k = first; k <= last; ++k) {
+        long long major = start + dir * k;
+        long long minor_from = x_major ? y0 : x0, minor_to = x_major ? y1 : x1;
+        long long minor = minor_from + ((minor_to - minor_from) * k * 2 + steps) / (2 * steps);
+        if (x_major)
+            plot(int(major), int(minor));
+        else
+            plot(int(minor), int(major));
+    }
     return TRUE;
 }
 
@@ -236,19 +259,25 @@ BOOL GradientFill(HDC handle, TRIVERTEX* v, ULONG count, void* mesh, ULONG mesh_
             return FALSE;
         const TRIVERTEX& a = v[rects[m].UpperLeft];
         const TRIVERTEX& b = v[rects[m].LowerRight];
-        int l = std::min(a.x, b.x), r = std::max(a.x, b.x);
-        int t = std::min(a.y, b.y), btm = std::max(a.y, b.y);
+        long long l = std::min(a.x, b.x), r = std::max(a.x, b.x);
+        long long t = std::min(a.y, b.y), btm = std::max(a.y, b.y);
         bool vertical = mode == GRADIENT_FILL_RECT_V;
-        int n = vertical ? btm - t : r - l;
-        for (int i = 0; i < n; ++i) {
+        long long n = vertical ? btm - t : r - l;
+        // Only the rows (or columns) inside the clip are worked out.
+        RECT box = dc->logical_clip_bounds();
+        long long first = std::max(0LL, vertical ? box.top - t : box.left - l);
+        long long last = std::min(n, vertical ? box.bottom - t : box.right - l);
+        auto coord = [](long long v) { return DcObject::clamp_coord(v); };
+        for (long long i = first; i < last; ++i) {
             auto lerp = [&](COLOR16 c0, COLOR16 c1) {
                 return BYTE((c0 + (long long)(c1 - c0) * i / n) >> 8);
             };
             COLORREF c = RGB(lerp(a.Red, b.Red), lerp(a.Green, b.Green), lerp(a.Blue, b.Blue));
             if (vertical)
-                fill_surface_rect(*dc, RECT{l, t + i, r, t + i + 1}, c);
+                fill_surface_rect(*dc, RECT{coord(l), coord(t + i), coord(r), coord(t + i + 1)}, c);
             else
-                fill_surface_rect(*dc, RECT{l + i, t, l + i + 1, btm}, c);
+                fill_surface_rect(*dc, RECT{coord(l + i), coord(t), coord(l + i + 1), coord(btm)},
+                                  c);
         }
     }
     return TRUE;
@@ -263,7 +292,7 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int s
     auto s = source_dc(src);
     if (!s || width < 0 || height < 0)
         return FALSE;
-    RECT target{d->sx(x), d->sy(y), d->sx(x) + width, d->sy(y) + height};
+    RECT target = d->surface_rect(x, y, width, height);
     raster::copy(*d->surface, target, d->clip(), *s->surface, s->sx(sx), s->sy(sy));
     return TRUE;
 }
@@ -285,13 +314,17 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, i
     auto [dy, dh] = span(y, height);
     auto [ux, uw] = span(sx, sw);
     auto [uy, uh] = span(sy, sh);
-    RECT target{d->sx(dx), d->sy(dy), d->sx(dx) + dw, d->sy(dy) + dh};
+    RECT target = d->surface_rect(dx, dy, dw, dh);
     RECT source = source_rect(*s, ux, uy, uw, uh);
     if (!flip_x && !flip_y) {
         raster::stretch(*d->surface, target, d->clip(), *s->surface, source, filter);
         return TRUE;
     }
-    // Mirrored: copy the source area turned round, then stretch that.
+    // Mirrored: copy the source area turned round, then stretch that. The
+    // area must lie inside the source bitmap.
+    if (source.left < 0 || source.top < 0 || source.right > s->surface->width() ||
+        source.bottom > s->surface->height())
+        return FALSE;
     Surface turned(uw, uh);
     const Surface& from = *s->surface;
     for (int j = 0; j < uh; ++j)
@@ -317,7 +350,7 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int sx, i
     if (srect.left < 0 || srect.top < 0 || srect.right > s->surface->width() ||
         srect.bottom > s->surface->height())
         return FALSE;
-    RECT target{d->sx(x), d->sy(y), d->sx(x) + width, d->sy(y) + height};
+    RECT target = d->surface_rect(x, y, width, height);
     raster::blend(*d->surface, target, d->clip(), *s->surface, srect, blend.SourceConstantAlpha,
                   (blend.AlphaFormat & AC_SRC_ALPHA) != 0);
     return TRUE;
@@ -329,7 +362,7 @@ BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int s
     auto s = source_dc(src);
     if (!d || !d->surface || !s || width < 0 || height < 0 || sw < 0 || sh < 0)
         return FALSE;
-    RECT target{d->sx(x), d->sy(y), d->sx(x) + width, d->sy(y) + height};
+    RECT target = d->surface_rect(x, y, width, height);
     std::uint32_t key = opaque_pixel(transparent) & 0xFFFFFF;
     raster::keyed(*d->surface, target, d->clip(), *s->surface, source_rect(*s, sx, sy, sw, sh),
                   key);

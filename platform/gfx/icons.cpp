@@ -191,7 +191,7 @@ BOOL DrawIconEx(HDC dc_handle, int x, int y, HICON handle, int cx, int cy, UINT,
         cx = (flags & DI_DEFAULTSIZE) ? kSystemIconSize : icon->image->width();
     if (!cy)
         cy = (flags & DI_DEFAULTSIZE) ? kSystemIconSize : icon->image->height();
-    if (cx < 0 || cy < 0)
+    if (cx < 0 || cy < 0 || cx > 4096 || cy > 4096)
         return FALSE;
     if (flicker) {
         RECT r{x, y, x + cx, y + cy};
@@ -200,7 +200,7 @@ BOOL DrawIconEx(HDC dc_handle, int x, int y, HICON handle, int cx, int cy, UINT,
     if (!(flags & DI_IMAGE))
         return TRUE; // a mask alone draws nothing visible on a colour surface
     SurfacePtr image = scaled(icon->image, cx, cy);
-    RECT target{dc->sx(x), dc->sy(y), dc->sx(x) + cx, dc->sy(y) + cy};
+    RECT target = dc->surface_rect(x, y, cx, cy);
     RECT source{0, 0, cx, cy};
     if ((flags & DI_NORMAL) == DI_NORMAL)
         raster::blend(*dc->surface, target, dc->clip(), *image, source, 255, true);

@@ -9,6 +9,9 @@
 namespace tv::gfx {
 namespace {
 
+// 8192 x 8192: more than any window or image of the system needs.
+constexpr long long kMaxPixels = 1LL << 26;
+
 struct Registry {
     std::mutex lock;
     std::unordered_map<const void*, std::shared_ptr<GdiObject>> live;
@@ -252,7 +255,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     if (h.biBitCount != 32 || (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS))
         return nullptr;
     long long width = h.biWidth, height = h.biHeight < 0 ? -(long long)h.biHeight : h.biHeight;
-    if (width <= 0 || height <= 0 || width * height > (1LL << 28))
+    if (width <= 0 || height <= 0 || width * height > kMaxPixels)
         return nullptr;
     auto bitmap = std::make_shared<BitmapObject>();
     std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
@@ -273,9 +276,12 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
 }
 
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
-    if (width < 0 || height < 0 || (long long)width * height > (1LL << 28))
+    if (width < 0 || height < 0 || (long long)width * height > kMaxPixels)
         return nullptr;
-    return register_bitmap(make_bitmap(width, height));
+    auto bitmap = make_bitmap(width, height);
+    if (bitmap->surface->width() != width || bitmap->surface->height() != height)
+        return nullptr; // out of memory
+    return register_bitmap(std::move(bitmap));
 }
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bpp, const void* bits) {

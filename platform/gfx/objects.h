@@ -95,12 +95,35 @@ struct DcObject : GdiObject {
     // The clip in surface coordinates: base, user clip and surface bounds.
     const Region& clip();
     void clip_changed() { clip_valid_ = false; }
-    // Logical to surface coordinates.
-    int sx(int x) const { return x - state.window_org.x + state.viewport_org.x + origin.x; }
-    int sy(int y) const { return y - state.window_org.y + state.viewport_org.y + origin.y; }
+    // Logical to surface coordinates, held within +-2^29 so that sums of a
+    // few coordinates and sizes never overflow.
+    int sx(int x) const {
+        return clamp_coord(0LL + x - state.window_org.x + state.viewport_org.x + origin.x);
+    }
+    int sy(int y) const {
+        return clamp_coord(0LL + y - state.window_org.y + state.viewport_org.y + origin.y);
+    }
     // Logical to device coordinates.
-    int dx(int x) const { return x - state.window_org.x + state.viewport_org.x; }
-    int dy(int y) const { return y - state.window_org.y + state.viewport_org.y; }
+    int dx(int x) const { return clamp_coord(0LL + x - state.window_org.x + state.viewport_org.x); }
+    int dy(int y) const { return clamp_coord(0LL + y - state.window_org.y + state.viewport_org.y); }
+    // A logical origin and size as a surface rectangle.
+    RECT surface_rect(int x, int y, long long w, long long h) const {
+        int l = sx(x), t = sy(y);
+        return RECT{l, t, clamp_coord(l + w), clamp_coord(t + h)};
+    }
+    // The clip's bounding box in logical coordinates: loops over logical
+    // pixels stay inside it.
+    RECT logical_clip_bounds() {
+        RECT b = clip().bounds();
+        long long ox = 0LL + origin.x + state.viewport_org.x - state.window_org.x;
+        long long oy = 0LL + origin.y + state.viewport_org.y - state.window_org.y;
+        return RECT{clamp_coord(b.left - ox), clamp_coord(b.top - oy), clamp_coord(b.right - ox),
+                    clamp_coord(b.bottom - oy)};
+    }
+    static int clamp_coord(long long v) {
+        constexpr long long limit = 1LL << 29;
+        return int(v < -limit ? -limit : v > limit ? limit : v);
+    }
 
 private:
     Region clip_cache_;

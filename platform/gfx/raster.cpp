@@ -33,6 +33,11 @@ void for_each_part(const Surface& dst, const RECT& rect, const Region& clip, F f
     }
 }
 
+// The part of `rect` on the surface; loops and tables cover only this.
+RECT visible(const Surface& s, const RECT& rect) {
+    return intersect(rect, RECT{0, 0, s.width(), s.height()});
+}
+
 bool inside(const Surface& s, int x, int y) {
     return x >= 0 && y >= 0 && x < s.width() && y < s.height();
 }
@@ -58,16 +63,18 @@ std::uint32_t blend_pixel(std::uint32_t s, std::uint32_t d, std::uint32_t alpha,
 // --- Reference: one pixel at a time, straight from the definitions ---------
 
 void ref_fill(Surface& dst, const RECT& rect, const Region& clip, std::uint32_t pixel) {
-    for (int y = rect.top; y < rect.bottom; ++y)
-        for (int x = rect.left; x < rect.right; ++x)
+    RECT vis = visible(dst, rect);
+    for (int y = vis.top; y < vis.bottom; ++y)
+        for (int x = vis.left; x < vis.right; ++x)
             if (inside(dst, x, y) && clip.contains(x, y))
                 dst.row(y)[x] = pixel;
 }
 
 template <class Sample, class Write>
 void ref_map(Surface& dst, const RECT& rect, const Region& clip, Sample sample, Write write) {
-    for (int y = rect.top; y < rect.bottom; ++y)
-        for (int x = rect.left; x < rect.right; ++x) {
+    RECT vis = visible(dst, rect);
+    for (int y = vis.top; y < vis.bottom; ++y)
+        for (int x = vis.left; x < vis.right; ++x) {
             if (!inside(dst, x, y) || !clip.contains(x, y))
                 continue;
             std::uint32_t s;
@@ -126,20 +133,27 @@ pixman_image_t* wrap(const Surface& s, bool alpha) {
         reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(s.data())), s.stride());
 }
 
+// Source column and row of each visible destination column and row.
 struct Tables {
     std::vector<int> xs, ys;
+    int x_first = 0, y_first = 0; // destination x of xs[0], y of ys[0]
 };
 
-Tables nearest_tables(const RECT& rect, const RECT& srect) {
+Tables nearest_tables(const Surface& dst, const RECT& rect, const RECT& srect) {
     Tables t;
+    RECT vis = visible(dst, rect);
+    if (!valid(vis))
+        return t;
     int dw = rect.right - rect.left, dh = rect.bottom - rect.top;
     int sw = srect.right - srect.left, sh = srect.bottom - srect.top;
-    t.xs.resize(dw);
-    t.ys.resize(dh);
-    for (int i = 0; i < dw; ++i)
-        t.xs[i] = srect.left + nearest_index(i, sw, dw);
-    for (int j = 0; j < dh; ++j)
-        t.ys[j] = srect.top + nearest_index(j, sh, dh);
+    t.x_first = vis.left;
+    t.y_first = vis.top;
+    t.xs.resize(std::size_t(vis.right - vis.left));
+    t.ys.resize(std::size_t(vis.bottom - vis.top));
+    for (int x = vis.left; x < vis.right; ++x)
+        t.xs[x - vis.left] = srect.left + nearest_index(x - rect.left, sw, dw);
+    for (int y = vis.top; y < vis.bottom; ++y)
+        t.ys[y - vis.top] = srect.top + nearest_index(y - rect.top, sh, dh);
     return t;
 }
 
@@ -147,15 +161,15 @@ Tables nearest_tables(const RECT& rect, const RECT& srect) {
 template <class Op>
 void fast_map(Surface& dst, const RECT& rect, const Region& clip, const Surface& src,
               const RECT& srect, Op op) {
-    Tables t = nearest_tables(rect, srect);
+    Tables t = nearest_tables(dst, rect, srect);
     for_each_part(dst, rect, clip, [&](const RECT& part) {
         for (int y = part.top; y < part.bottom; ++y) {
-            int sy = t.ys[y - rect.top];
+            int sy = t.ys[y - t.y_first];
             if (sy < 0 || sy >= src.height())
                 continue;
             const std::uint32_t* srow = src.row(sy);
             std::uint32_t* drow = dst.row(y);
-            const int* xs = t.xs.data() - rect.left;
+            const int* xs = t.xs.data() - t.x_first;
             int sw = src.width();
             for (int x = part.left; x < part.right; ++x) {
                 int sx = xs[x];
@@ -171,14 +185,41 @@ bool identity(const RECT& rect, const RECT& srect) {
            rect.bottom - rect.top == srect.bottom - srect.top;
 }
 
+// Source spans of each visible destination column and row.
+struct BoxSpans {
+    std::vector<int> x0, x1, y0, y1;
+    int x_first = 0, y_first = 0;
+};
+
+BoxSpans box_spans(const Surface& dst, const RECT& rect, const RECT& srect) {
+    BoxSpans b;
+    RECT vis = visible(dst, rect);
+    if (!valid(vis))
+        return b;
+    int dw = rect.right - rect.left, dh = rect.bottom - rect.top;
+    int sw = srect.right - srect.left, sh = srect.bottom - srect.top;
+    b.x_first = vis.left;
+    b.y_first = vis.top;
+    std::size_t nx = std::size_t(vis.right - vis.left), ny = std::size_t(vis.bottom - vis.top);
+    b.x0.resize(nx);
+    b.x1.resize(nx);
+    b.y0.resize(ny);
+    b.y1.resize(ny);
+    for (std::size_t k = 0; k < nx; ++k)
+        box_span(int(vis.left - rect.left + k), srect.left, sw, dw, b.x0[k], b.x1[k]);
+    for (std::size_t k = 0; k < ny; ++k)
+        box_span(int(vis.top - rect.top + k), srect.top, sh, dh, b.y0[k], b.y1[k]);
+    return b;
+}
+
 // Boxes of at most 257 pixels: channel sums fit 16 bits, so blue+red and
 // green+alpha are summed two at a time in one 32-bit word.
 void fast_box_small(Surface& dst, const RECT& rect, const Region& clip, const Surface& src,
-                    const std::vector<int>& x0, const std::vector<int>& x1,
-                    const std::vector<int>& y0, const std::vector<int>& y1) {
+                    const BoxSpans& spans) {
+    const std::vector<int>&x0 = spans.x0, &x1 = spans.x1, &y0 = spans.y0, &y1 = spans.y1;
     std::vector<std::uint32_t> rb, ag;
     for_each_part(dst, rect, clip, [&](const RECT& part) {
-        int c0 = x0[part.left - rect.left], c1 = x1[part.right - 1 - rect.left];
+        int c0 = x0[part.left - spans.x_first], c1 = x1[part.right - 1 - spans.x_first];
         int lo = std::max(c0, 0), hi = std::min(c1, src.width());
         if (lo >= hi)
             return;
@@ -186,7 +227,7 @@ void fast_box_small(Surface& dst, const RECT& rect, const Region& clip, const Su
         rb.resize(n_cols);
         ag.resize(n_cols);
         for (int y = part.top; y < part.bottom; ++y) {
-            int j = y - rect.top;
+            int j = y - spans.y_first;
             if (y0[j] < 0 || y1[j] > src.height())
                 continue;
             std::fill(rb.begin(), rb.end(), 0);
@@ -200,7 +241,7 @@ void fast_box_small(Surface& dst, const RECT& rect, const Region& clip, const Su
             }
             std::uint32_t* drow = dst.row(y);
             for (int x = part.left; x < part.right; ++x) {
-                int i = x - rect.left;
+                int i = x - spans.x_first;
                 if (x0[i] < 0 || x1[i] > src.width())
                     continue;
                 std::uint32_t sum_rb = 0, sum_ag = 0;
@@ -220,32 +261,27 @@ void fast_box_small(Surface& dst, const RECT& rect, const Region& clip, const Su
 
 void fast_box(Surface& dst, const RECT& rect, const Region& clip, const Surface& src,
               const RECT& srect) {
-    int dw = rect.right - rect.left, dh = rect.bottom - rect.top;
-    int sw = srect.right - srect.left, sh = srect.bottom - srect.top;
-    std::vector<int> x0(dw), x1(dw), y0(dh), y1(dh);
-    for (int i = 0; i < dw; ++i)
-        box_span(i, srect.left, sw, dw, x0[i], x1[i]);
-    for (int j = 0; j < dh; ++j)
-        box_span(j, srect.top, sh, dh, y0[j], y1[j]);
+    BoxSpans spans = box_spans(dst, rect, srect);
+    const std::vector<int>&x0 = spans.x0, &x1 = spans.x1, &y0 = spans.y0, &y1 = spans.y1;
     // Separable sums: each destination row first adds its band of source
     // rows column by column, then each pixel adds its columns. Integer sums
     // give the same totals as the reference's two-dimensional loop.
-    int max_w = 0, max_h = 0;
-    for (int i = 0; i < dw; ++i)
-        max_w = std::max(max_w, x1[i] - x0[i]);
-    for (int j = 0; j < dh; ++j)
-        max_h = std::max(max_h, y1[j] - y0[j]);
+    long long max_w = 0, max_h = 0;
+    for (std::size_t i = 0; i < x0.size(); ++i)
+        max_w = std::max<long long>(max_w, x1[i] - x0[i]);
+    for (std::size_t j = 0; j < y0.size(); ++j)
+        max_h = std::max<long long>(max_h, y1[j] - y0[j]);
     if (max_w * max_h <= 257)
-        return fast_box_small(dst, rect, clip, src, x0, x1, y0, y1);
+        return fast_box_small(dst, rect, clip, src, spans);
     std::vector<std::uint64_t> cols;
     for_each_part(dst, rect, clip, [&](const RECT& part) {
-        int c0 = x0[part.left - rect.left], c1 = x1[part.right - 1 - rect.left];
+        int c0 = x0[part.left - spans.x_first], c1 = x1[part.right - 1 - spans.x_first];
         int lo = std::max(c0, 0), hi = std::min(c1, src.width());
         if (lo >= hi)
             return;
         cols.assign(std::size_t(hi - lo) * 4, 0);
         for (int y = part.top; y < part.bottom; ++y) {
-            int j = y - rect.top;
+            int j = y - spans.y_first;
             if (y0[j] < 0 || y1[j] > src.height())
                 continue;
             std::fill(cols.begin(), cols.end(), 0);
@@ -262,7 +298,7 @@ void fast_box(Surface& dst, const RECT& rect, const Region& clip, const Surface&
             }
             std::uint32_t* drow = dst.row(y);
             for (int x = part.left; x < part.right; ++x) {
-                int i = x - rect.left;
+                int i = x - spans.x_first;
                 if (x0[i] < 0 || x1[i] > src.width())
                     continue;
                 std::uint64_t b = 0, g = 0, r = 0, a = 0;
@@ -308,19 +344,26 @@ void copy(Surface& dst, const RECT& rect, const Region& clip, const Surface& src
     // Copies within one surface (scrolling) read the source as it was before.
     bool same = &dst == &src;
     if (path == Path::reference) {
-        std::vector<std::uint32_t> snap(std::size_t(w) * h);
-        std::vector<bool> have(std::size_t(w) * h);
-        for (int j = 0; j < h; ++j)
-            for (int i = 0; i < w; ++i)
-                if (inside(src, sx + i, sy + j)) {
-                    snap[std::size_t(j) * w + i] = src.pixel(sx + i, sy + j);
-                    have[std::size_t(j) * w + i] = true;
+        // Snapshot of the source under the visible part of the target.
+        RECT vis = visible(dst, rect);
+        if (!valid(vis))
+            return;
+        int vw = vis.right - vis.left, vh = vis.bottom - vis.top;
+        int i0 = vis.left - rect.left, j0 = vis.top - rect.top;
+        std::vector<std::uint32_t> snap(std::size_t(vw) * vh);
+        std::vector<bool> have(std::size_t(vw) * vh);
+        for (int j = 0; j < vh; ++j)
+            for (int i = 0; i < vw; ++i)
+                if (inside(src, sx + i0 + i, sy + j0 + j)) {
+                    snap[std::size_t(j) * vw + i] = src.pixel(sx + i0 + i, sy + j0 + j);
+                    have[std::size_t(j) * vw + i] = true;
                 }
         ref_map(
             dst, rect, clip,
             [&](int i, int j, std::uint32_t& out) {
-                out = snap[std::size_t(j) * w + i];
-                return bool(have[std::size_t(j) * w + i]);
+                std::size_t k = std::size_t(j - j0) * vw + std::size_t(i - i0);
+                out = snap[k];
+                return bool(have[k]);
             },
             [](std::uint32_t& d, std::uint32_t s) { d = s; });
         return;
@@ -415,7 +458,7 @@ void blend(Surface& dst, const RECT& rect, const Region& clip, const Surface& sr
     if (&dst != &src) {
         // Stretched: gather the sampled source pixels of each part into a
         // scratch image, then blend that unstretched with pixman.
-        Tables t = nearest_tables(rect, srect);
+        Tables t = nearest_tables(dst, rect, srect);
         pixman_image_t* d = wrap(dst, true);
         pixman_image_t* m = nullptr;
         if (alpha != 255) {
@@ -429,12 +472,12 @@ void blend(Surface& dst, const RECT& rect, const Region& clip, const Surface& sr
             // Pixels without a source stay transparent black, which OVER
             // leaves untouched, as the reference does.
             for (int y = 0; y < h; ++y) {
-                int sy = t.ys[p.top + y - rect.top];
+                int sy = t.ys[p.top + y - t.y_first];
                 std::uint32_t* out = scratch.data() + std::size_t(y) * w;
                 if (sy < 0 || sy >= src.height())
                     continue;
                 const std::uint32_t* srow = src.row(sy);
-                const int* xs = t.xs.data() + (p.left - rect.left);
+                const int* xs = t.xs.data() + (p.left - t.x_first);
                 for (int x = 0; x < w; ++x) {
                     int sx = xs[x];
                     if (unsigned(sx) < unsigned(src.width()))

@@ -18,15 +18,22 @@ void add_span(Spans& spans, LONG a, LONG b) {
         spans.emplace_back(a, b);
 }
 
-// The spans of a banded region on row y.
+// The spans of a banded region on row y: every rectangle of a band shares
+// its top and bottom, and bands are sorted, so a binary search finds them.
 Spans spans_at(const std::vector<RECT>& rects, LONG y) {
     Spans out;
-    for (const RECT& r : rects) {
-        if (r.top > y)
-            break;
-        if (r.bottom > y)
-            add_span(out, r.left, r.right);
-    }
+    auto after = std::upper_bound(rects.begin(), rects.end(), y,
+                                  [](LONG v, const RECT& r) { return v < r.top; });
+    if (after == rects.begin())
+        return out;
+    auto last = after - 1;
+    if (last->bottom <= y)
+        return out;
+    auto first = last;
+    while (first != rects.begin() && (first - 1)->top == last->top)
+        --first;
+    for (auto it = first; it != after; ++it)
+        add_span(out, it->left, it->right);
     return out;
 }
 
@@ -116,12 +123,19 @@ Region Region::from_rects(const std::vector<RECT>& rects) {
     for (const RECT& r : rects)
         if (r.left < r.right && r.top < r.bottom)
             valid.push_back(r);
+    std::sort(valid.begin(), valid.end(),
+              [](const RECT& a, const RECT& b) { return a.top < b.top; });
+    // Sweep down the bands keeping the rectangles that cover the current one.
+    std::vector<RECT> active;
+    std::size_t next = 0;
     Region out;
     out.rects_ = build(edges_of(valid), [&](LONG y) {
+        while (next < valid.size() && valid[next].top <= y)
+            active.push_back(valid[next++]);
+        std::erase_if(active, [y](const RECT& r) { return r.bottom <= y; });
         std::vector<std::pair<LONG, LONG>> raw;
-        for (const RECT& r : valid)
-            if (r.top <= y && y < r.bottom)
-                raw.emplace_back(r.left, r.right);
+        for (const RECT& r : active)
+            raw.emplace_back(r.left, r.right);
         std::sort(raw.begin(), raw.end());
         Spans spans;
         for (auto [a, b] : raw)
@@ -192,12 +206,24 @@ Region& Region::exclusive_or(const Region& other) {
 }
 
 Region& Region::offset(int dx, int dy) {
+    // Saturating: a wild offset pins the region at the edge of the range
+    // instead of wrapping round.
+    bool pinned = false;
+    auto move = [&pinned](LONG v, int d) {
+        long long r = 0LL + v + d;
+        long long c = std::clamp<long long>(r, std::numeric_limits<LONG>::min(),
+                                            std::numeric_limits<LONG>::max());
+        pinned |= c != r;
+        return LONG(c);
+    };
     for (RECT& r : rects_) {
-        r.left += dx;
-        r.right += dx;
-        r.top += dy;
-        r.bottom += dy;
+        r.left = move(r.left, dx);
+        r.right = move(r.right, dx);
+        r.top = move(r.top, dy);
+        r.bottom = move(r.bottom, dy);
     }
+    if (pinned)
+        *this = from_rects(rects_); // pinned rectangles may have collapsed
     return *this;
 }
 

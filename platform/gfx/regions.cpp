@@ -19,7 +19,13 @@ HRGN make_region_handle(Region region) {
 
 namespace {
 
+// Region coordinates are kept within +-2^30 so that widths never overflow.
+LONG bounded(int v) {
+    return std::clamp(v, -(1 << 30), 1 << 30);
+}
+
 RECT ordered(int l, int t, int r, int b) {
+    l = bounded(l), t = bounded(t), r = bounded(r), b = bounded(b);
     return RECT{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
 }
 
@@ -36,26 +42,32 @@ Region round_rect(RECT box, int ew, int eh) {
     int w = box.right - box.left, h = box.bottom - box.top;
     if (w <= 0 || h <= 0)
         return Region();
-    ew = std::clamp(std::abs(ew), 0, w);
-    eh = std::clamp(std::abs(eh), 0, h);
+    ew = int(std::min<long long>(std::llabs(ew), w));
+    eh = int(std::min<long long>(std::llabs(eh), h));
     if (ew < 2 || eh < 2)
         return Region(box);
+    // Rows only where the corners curve; the middle is one rectangle. Corner
+    // ellipses beyond 8192 pixels (no window has them) are capped there.
+    ew = std::min(ew, 8192);
+    eh = std::min(eh, 8192);
     double a = ew / 2.0, b = eh / 2.0;
-    std::vector<RECT> rows;
     int band = (eh + 1) / 2;
-    for (int i = 0; i < h; ++i) {
-        // Distance in rows from the nearer edge decides the inset.
-        int from_edge = std::min(i, h - 1 - i);
-        int inset = 0;
-        if (from_edge < band) {
-            double dy = b - (from_edge + 0.5);
-            double half = a * std::sqrt(std::max(0.0, 1.0 - (dy * dy) / (b * b)));
-            // Pixels whose centre x + 0.5 lies within a - half of the edge are out.
-            inset = int(std::ceil(a - half - 0.5));
-            inset = std::clamp(inset, 0, w / 2);
-        }
+    std::vector<RECT> rows;
+    auto inset_of = [&](int from_edge) {
+        double dy = b - (from_edge + 0.5);
+        double half = a * std::sqrt(std::max(0.0, 1.0 - (dy * dy) / (b * b)));
+        // Pixels whose centre x + 0.5 lies within a - half of the edge are out.
+        return std::clamp(int(std::ceil(a - half - 0.5)), 0, w / 2);
+    };
+    for (int i = 0; i < band && i < h; ++i) {
+        int inset = inset_of(i);
         rows.push_back(RECT{box.left + inset, box.top + i, box.right - inset, box.top + i + 1});
+        if (h - 1 - i > i)
+            rows.push_back(
+                RECT{box.left + inset, box.bottom - 1 - i, box.right - inset, box.bottom - i});
     }
+    if (h > 2 * band)
+        rows.push_back(RECT{box.left, box.top + band, box.right, box.bottom - band});
     return Region::from_rects(rows);
 }
 

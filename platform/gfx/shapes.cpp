@@ -34,6 +34,9 @@ BOOL Polygon(HDC handle, const POINT* points, int count) {
             top = std::min<int>(top, points[i].y);
             bottom = std::max<int>(bottom, points[i].y);
         }
+        RECT box = dc->logical_clip_bounds();
+        top = std::max<int>(top, box.top);
+        bottom = std::min<int>(bottom, box.bottom);
         std::vector<double> xs;
         for (int y = top; y < bottom; ++y) {
             double cy = y + 0.5;
@@ -43,12 +46,13 @@ BOOL Polygon(HDC handle, const POINT* points, int count) {
                 const POINT& b = points[(i + 1) % count];
                 if ((a.y <= cy) == (b.y <= cy))
                     continue;
-                xs.push_back(a.x + (cy - a.y) * (b.x - a.x) / double(b.y - a.y));
+                xs.push_back(a.x + (cy - a.y) * (double(b.x) - a.x) / (double(b.y) - a.y));
             }
             std::sort(xs.begin(), xs.end());
             for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
                 // Pixels whose centres lie in [x0, x1).
-                int x0 = int(std::ceil(xs[k] - 0.5)), x1 = int(std::ceil(xs[k + 1] - 0.5));
+                int x0 = DcObject::clamp_coord((long long)std::ceil(xs[k] - 0.5));
+                int x1 = DcObject::clamp_coord((long long)std::ceil(xs[k + 1] - 0.5));
                 if (x0 < x1)
                     raster::fill(*dc->surface,
                                  RECT{dc->sx(x0), dc->sy(y), dc->sx(x1), dc->sy(y) + 1}, dc->clip(),
@@ -70,8 +74,9 @@ BOOL InvertRect(HDC handle, const RECT* r) {
     auto dc = find_dc(handle);
     if (!dc || !r)
         return FALSE;
-    for (int y = r->top; y < r->bottom; ++y)
-        for (int x = r->left; x < r->right; ++x)
+    RECT box = dc->logical_clip_bounds();
+    for (int y = std::max(r->top, box.top); y < std::min(r->bottom, box.bottom); ++y)
+        for (int x = std::max(r->left, box.left); x < std::min(r->right, box.right); ++x)
             for_visible_pixel(*dc, x, y, invert);
     return TRUE;
 }
@@ -81,10 +86,11 @@ BOOL DrawFocusRect(HDC handle, const RECT* r) {
     if (!dc || !r || r->left >= r->right || r->top >= r->bottom)
         return FALSE;
     // Dotted: pixels whose x + y is even, once each (corners are shared).
-    for (int y = r->top; y < r->bottom; ++y)
-        for (int x = r->left; x < r->right; ++x) {
+    RECT box = dc->logical_clip_bounds();
+    for (int y = std::max(r->top, box.top); y < std::min(r->bottom, box.bottom); ++y)
+        for (int x = std::max(r->left, box.left); x < std::min(r->right, box.right); ++x) {
             bool edge = y == r->top || y == r->bottom - 1 || x == r->left || x == r->right - 1;
-            if (edge && ((x + y) & 1) == 0)
+            if (edge && ((0LL + x + y) & 1) == 0)
                 for_visible_pixel(*dc, x, y, invert);
         }
     return TRUE;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace tv::gfx {
 
@@ -10,7 +11,12 @@ Surface::Surface(int width, int height) {
     height_ = std::max(height, 0);
     stride_ = width_ * 4;
     std::size_t bytes = std::size_t(stride_) * std::size_t(height_);
-    owned_.reset(new std::uint8_t[bytes ? bytes : 4]());
+    owned_.reset(new (std::nothrow) std::uint8_t[bytes ? bytes : 4]());
+    if (!owned_) {
+        // Out of memory: an empty surface rather than an exception.
+        width_ = height_ = stride_ = 0;
+        owned_.reset(new std::uint8_t[4]());
+    }
     pixels_ = owned_.get();
 }
 
@@ -25,7 +31,9 @@ void Surface::resize(int width, int height) {
         return;
     int stride = width * 4;
     std::size_t bytes = std::size_t(stride) * std::size_t(height);
-    std::unique_ptr<std::uint8_t[]> fresh(new std::uint8_t[bytes ? bytes : 4]());
+    std::unique_ptr<std::uint8_t[]> fresh(new (std::nothrow) std::uint8_t[bytes ? bytes : 4]());
+    if (!fresh)
+        return; // out of memory: the surface keeps its size
     int rows = std::min(height, height_);
     int cols = std::min(width, width_);
     for (int y = 0; y < rows; ++y)

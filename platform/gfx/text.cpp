@@ -169,10 +169,16 @@ std::wstring ellipsize(FontFace& face, std::wstring line, int width) {
 
 } // namespace
 
-int DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect, UINT format) {
+int DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT caller_rect, UINT format) {
     auto dc = find_dc(handle);
-    if (!dc || !text || !rect)
+    if (!dc || !text || !caller_rect)
         return 0;
+    // Work on a rectangle held within +-2^29 so that widths and centres
+    // cannot overflow; DT_CALCRECT writes that rectangle back.
+    RECT bounded{DcObject::clamp_coord(caller_rect->left), DcObject::clamp_coord(caller_rect->top),
+                 DcObject::clamp_coord(caller_rect->right),
+                 DcObject::clamp_coord(caller_rect->bottom)};
+    LPRECT rect = &bounded;
     auto face = face_of(*dc);
     if (!face)
         return 0;
@@ -218,6 +224,7 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect, UINT format) {
             widest = std::max(widest, text_width(*face, l));
         rect->right = rect->left + widest;
         rect->bottom = rect->top + total;
+        *caller_rect = *rect;
         return total;
     }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -193,6 +194,66 @@ TEST(Draw, StretchBltMirrorsWhenSignsDiffer) {
     // Both negative: no mirror.
     EXPECT_TRUE(StretchBlt(dst.dc, 2, 1, -3, 1, src.dc, 2, 0, -3, 1, SRCCOPY));
     EXPECT_EQ(GetPixel(dst.dc, 0, 1), RGB(255, 0, 0));
+}
+
+} // namespace
+
+namespace {
+
+// Wild coordinates and sizes draw what falls on the bitmap and nothing else.
+TEST(Draw, ExtremeCoordinatesAreClippedNotOverflowed) {
+    const int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+    Canvas src(4, 4, RGB(1, 2, 3));
+    Canvas dst(4, 4);
+    BLENDFUNCTION bf{AC_SRC_OVER, 0, 128, 0};
+    struct Case {
+        int x, y, w, h, sx, sy, sw, sh;
+    } cases[] = {
+        {small, small, big, big, 0, 0, 4, 4},
+        {0, 0, big, big, 0, 0, 4, 4},
+        {big, big, big, big, small, small, big, big},
+        {-2, -2, 1 << 30, 3, 0, 0, 2, 2},
+        {0, 0, 4, 4, big - 1, 0, 4, 4},
+    };
+    for (const Case& c : cases) {
+        SetStretchBltMode(dst.dc, HALFTONE);
+        StretchBlt(dst.dc, c.x, c.y, c.w, c.h, src.dc, c.sx, c.sy, c.sw, c.sh, SRCCOPY);
+        SetStretchBltMode(dst.dc, COLORONCOLOR);
+        StretchBlt(dst.dc, c.x, c.y, c.w, c.h, src.dc, c.sx, c.sy, c.sw, c.sh, SRCCOPY);
+        BitBlt(dst.dc, c.x, c.y, c.w, c.h, src.dc, c.sx, c.sy, SRCCOPY);
+        AlphaBlend(dst.dc, c.x, c.y, c.w, c.h, src.dc, c.sx, c.sy, c.sw, c.sh, bf);
+        TransparentBlt(dst.dc, c.x, c.y, c.w, c.h, src.dc, c.sx, c.sy, c.sw, c.sh, 0);
+        RECT r{c.x, c.y, c.w, c.h};
+        FillRect(dst.dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        DrawTextW(dst.dc, L"中", 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        SetWindowOrgEx(dst.dc, c.x, c.y, nullptr);
+        MoveToEx(dst.dc, c.sx, c.sy, nullptr);
+        LineTo(dst.dc, c.w, c.h);
+        SetWindowOrgEx(dst.dc, 0, 0, nullptr);
+    }
+    EXPECT_EQ(CreateCompatibleBitmap(dst.dc, big, big), nullptr);
+    EXPECT_EQ(CreateCompatibleBitmap(dst.dc, -1, 4), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Draw, ShapesWithWildCoordinatesStayInsideTheClip) {
+    const int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+    Canvas c(4, 4);
+    TRIVERTEX v[2] = {{small, small, 0, 0, 0, 0}, {big, big, 0xFF00, 0xFF00, 0xFF00, 0}};
+    GRADIENT_RECT gr{0, 1};
+    EXPECT_TRUE(GradientFill(c.dc, v, 2, &gr, 1, GRADIENT_FILL_RECT_V));
+    EXPECT_EQ(GetPixel(c.dc, 0, 0), RGB(127, 127, 127)); // the middle of the huge gradient
+    POINT tri[3] = {{small, small}, {big, 0}, {0, big}};
+    SelectObject(c.dc, GetStockObject(BLACK_BRUSH));
+    EXPECT_TRUE(Polygon(c.dc, tri, 3));
+    RECT r{small, small, big, big};
+    EXPECT_TRUE(InvertRect(c.dc, &r));
+    EXPECT_TRUE(DrawFocusRect(c.dc, &r));
+    GRADIENT_RECT bad{0, 7};
+    EXPECT_FALSE(GradientFill(c.dc, v, 2, &bad, 1, GRADIENT_FILL_RECT_V));
 }
 
 } // namespace

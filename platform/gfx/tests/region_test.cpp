@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using tv::gfx::Region;
 
 namespace {
@@ -119,6 +121,28 @@ TEST(RegionHandles, RoundRectCorners) {
         EXPECT_EQ(box, (RECT{0, 0, 8, 5}));
         DeleteObject(r);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(RegionHandles, ExtremeInputsStayDefined) {
+    const int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+    HRGN r = CreateRectRgn(small, small, big, big);
+    RECT box;
+    EXPECT_EQ(GetRgnBox(r, &box), SIMPLEREGION);
+    EXPECT_EQ(OffsetRgn(r, big, big), SIMPLEREGION); // saturates instead of wrapping
+    HRGN round = CreateRoundRectRgn(small, 0, big, big, small, big);
+    EXPECT_NE(round, nullptr);
+    EXPECT_TRUE(PtInRegion(round, 0, 1 << 29));
+    HRGN huge = CreateEllipticRgn(0, 0, big, big);
+    EXPECT_NE(huge, nullptr);
+    EXPECT_EQ(CombineRgn(r, round, huge, RGN_XOR) != ERROR, true);
+    EXPECT_EQ(CombineRgn(r, round, nullptr, RGN_AND), ERROR); // missing operand
+    EXPECT_EQ(CombineRgn(r, round, huge, 99), ERROR);         // unknown mode
+    for (HRGN h : {r, round, huge})
+        DeleteObject(h);
 }
 
 } // namespace
