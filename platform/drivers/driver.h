@@ -77,7 +77,9 @@ struct EventSink {
     void (*pointer_wheel)(NativeWindow w, int delta, int x, int y, unsigned mods,
                           std::uint64_t time_ms) = nullptr;
     void (*pointer_leave)(NativeWindow w, std::uint64_t time_ms) = nullptr;
-    // vk is the virtual-key code; ch the character the key types (0 if none).
+    // vk is the virtual-key code; ch the character the key types, which
+    // TranslateMessage turns into WM_CHAR. A key whose text an input method
+    // composes reports ch 0 and the text through `text` instead.
     void (*key)(NativeWindow w, unsigned vk, bool down, unsigned mods, char32_t ch,
                 std::uint64_t time_ms) = nullptr;
     // Committed text of the input method, one code point at a time.

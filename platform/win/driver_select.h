@@ -13,9 +13,13 @@ namespace tv::win {
 // false when another driver is already in use or the driver fails to start.
 bool use_driver(const drv::Driver* d);
 
+// A program that links a display driver (the gtk one) names it here before
+// the program entry chooses; without one, only the headless driver exists.
+void register_display_driver(const drv::Driver* d);
+
 // The driver a program should run on: TARNVALE_DRIVER=headless, or no display,
-// picks the headless driver. Anything else is not available yet: null with a
-// message in `error`.
+// picks the headless driver; TARNVALE_DRIVER=gtk, or a display, the registered
+// display driver. Null with a message in `error` when that is not there.
 const drv::Driver* choose_driver(std::string* error);
 
 } // namespace tv::win

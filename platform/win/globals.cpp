@@ -181,17 +181,30 @@ bool use_driver(const drv::Driver* d) {
     return true;
 }
 
+namespace {
+std::atomic<const drv::Driver*> g_display_driver{nullptr};
+}
+
+void register_display_driver(const drv::Driver* d) {
+    g_display_driver = d;
+}
+
 const drv::Driver* choose_driver(std::string* error) {
     const char* asked = std::getenv("TARNVALE_DRIVER");
     std::string want = asked ? asked : "";
     const char* display = std::getenv("DISPLAY");
     if (want == "headless" || (want.empty() && (!display || !*display)))
         return tv::headless::driver();
+    if (want.empty() || want == "gtk") {
+        if (const drv::Driver* d = g_display_driver.load())
+            return d;
+        if (error)
+            *error =
+                "the gtk display driver is not part of this program; set TARNVALE_DRIVER=headless";
+        return nullptr;
+    }
     if (error)
-        *error = want.empty() || want == "gtk"
-                     ? "the gtk display driver is not available in this build; set "
-                       "TARNVALE_DRIVER=headless"
-                     : "unknown TARNVALE_DRIVER value '" + want + "' (use headless or gtk)";
+        *error = "unknown TARNVALE_DRIVER value '" + want + "' (use headless or gtk)";
     return nullptr;
 }
 

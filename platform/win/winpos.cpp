@@ -300,8 +300,17 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
                 driver().iconify(native, false);
             if (native && driver().maximize)
                 driver().maximize(native, true);
-            SetWindowPos(hwnd, nullptr, work.left, work.top, work.right - work.left,
-                         work.bottom - work.top, SWP_NOZORDER | SWP_FRAMECHANGED);
+            // The window may limit its maximised size (skinned frames do).
+            MINMAXINFO mmi{};
+            mmi.ptMaxSize = POINT{work.right - work.left, work.bottom - work.top};
+            mmi.ptMaxPosition = POINT{work.left, work.top};
+            mmi.ptMaxTrackSize =
+                POINT{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+            mmi.ptMinTrackSize =
+                POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+            SendMessageW(hwnd, WM_GETMINMAXINFO, 0, LPARAM(&mmi));
+            SetWindowPos(hwnd, nullptr, mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x,
+                         mmi.ptMaxSize.y, SWP_NOZORDER | SWP_FRAMECHANGED);
         }
         break;
     case SW_RESTORE:

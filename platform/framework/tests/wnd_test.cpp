@@ -291,8 +291,8 @@ TEST(DriverChoice, HeadlessWhenAskedOrWithoutDisplayAndAClearErrorOtherwise) {
     } cases[] = {
         {"headless", ":0", true, "asked for"},
         {nullptr, nullptr, true, "no display"},
-        {nullptr, ":0", false, "a display, and the gtk driver is not built yet"},
-        {"gtk", ":0", false, "gtk not built yet"},
+        {nullptr, ":0", false, "a display, and no display driver in the program"},
+        {"gtk", ":0", false, "asked for gtk, and no display driver in the program"},
         {"vulkan", nullptr, false, "unknown name"},
     };
     std::string old_driver = std::getenv("TARNVALE_DRIVER") ? std::getenv("TARNVALE_DRIVER") : "";
@@ -304,6 +304,16 @@ TEST(DriverChoice, HeadlessWhenAskedOrWithoutDisplayAndAClearErrorOtherwise) {
         EXPECT_EQ(d == tv::headless::driver(), c.headless) << c.why;
         EXPECT_EQ(error.empty(), c.headless) << c.why;
     }
+    // A program that links a display driver gets it for a display or when asked.
+    static const tv::drv::Driver display_driver;
+    tv::win::register_display_driver(&display_driver);
+    for (const char* asked : {static_cast<const char*>(nullptr), "gtk"}) {
+        asked ? ::setenv("TARNVALE_DRIVER", asked, 1) : ::unsetenv("TARNVALE_DRIVER");
+        ::setenv("DISPLAY", ":0", 1);
+        std::string error;
+        EXPECT_EQ(tv::win::choose_driver(&error), &display_driver);
+    }
+    tv::win::register_display_driver(nullptr);
     ::unsetenv("DISPLAY");
     old_driver.empty() ? ::unsetenv("TARNVALE_DRIVER")
                        : ::setenv("TARNVALE_DRIVER", old_driver.c_str(), 1);

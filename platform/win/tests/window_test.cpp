@@ -170,6 +170,14 @@ TEST_F(WindowTest, ShowStatesReachTheDisplay) {
     RECT r;
     GetWindowRect(w, &r);
     EXPECT_EQ(r, (RECT{10, 10, 210, 160})) << "restore brings back the normal place";
+    set_handler(w, [](HWND, UINT msg, WPARAM, LPARAM lp) -> LRESULT {
+        if (msg == WM_GETMINMAXINFO)
+            reinterpret_cast<MINMAXINFO*>(lp)->ptMaxSize = POINT{800, 600};
+        return kDefault;
+    });
+    ShowWindow(w, SW_MAXIMIZE);
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r, (RECT{0, 0, 800, 600})) << "the window limited its maximised size";
 }
 
 TEST_F(WindowTest, TextLongsAndSubclassing) {
