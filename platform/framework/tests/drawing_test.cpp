@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -172,6 +175,36 @@ TEST(Image, DecoderRunsWhileImagesLive) {
     CImage b;
     ASSERT_EQ(b.Load(data("alpha.png").c_str()), S_OK);
     EXPECT_EQ(tv::gfx::image_decoder_start_count(), starts + 2); // loading starts it again
+}
+
+} // namespace
+
+namespace {
+
+TEST(Image, DcCacheKeepsFourDcs) {
+    // Six images drawn at once need six DCs; four go back to the cache and
+    // are handed out again, the other two are deleted.
+    std::vector<std::unique_ptr<CImage>> images;
+    std::vector<HDC> first;
+    for (int i = 0; i < 6; ++i) {
+        images.push_back(std::make_unique<CImage>());
+        ASSERT_TRUE(images.back()->Create(2, 2, 32, 0));
+        first.push_back(images.back()->GetDC());
+    }
+    for (auto& image : images)
+        image->ReleaseDC();
+    int live = 0;
+    for (HDC dc : first)
+        live += GetObjectType(dc) == OBJ_MEMDC;
+    EXPECT_EQ(live, 4); // the cache's four; the other two were deleted
+    int reused = 0;
+    for (auto& image : images) {
+        HDC dc = image->GetDC();
+        reused += std::count(first.begin(), first.end(), dc) > 0;
+    }
+    EXPECT_GE(reused, 4);
+    for (auto& image : images)
+        image->ReleaseDC();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 class TextDc : public testing::Test {
@@ -155,6 +157,40 @@ TEST_F(TextDc, ChineseDrawsInLatinFaceThroughFallbackAndColours) {
     EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0, 0, 255));
     SelectObject(dc, prev);
     DeleteObject(tahoma);
+}
+
+} // namespace
+
+namespace {
+
+// An animation thread draws while the interface thread draws text: the
+// handle table and the glyph cache are shared between them.
+TEST(TextThreads, TwoThreadsDrawTextAndBlitsTogether) {
+    auto work = [](int seed) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP bmp = CreateCompatibleBitmap(dc, 64, 32);
+        HGDIOBJ old = SelectObject(dc, bmp);
+        HFONT font = CreateFontW(-12 - seed % 3, 0, 0, 0, seed % 2 ? 700 : 400, 0, 0, 0, 0, 0, 0, 0,
+                                 0, L"微软雅黑");
+        SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        for (int i = 0; i < 200; ++i) {
+            wchar_t text[3] = {wchar_t(0x4E00 + (seed * 200 + i) % 2000), L'A', 0};
+            RECT r{0, 0, 64, 32};
+            DrawTextW(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            BitBlt(dc, 1, 1, 30, 30, dc, 0, 0, SRCCOPY);
+        }
+        SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        DeleteObject(font);
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+    };
+    std::thread a(work, 1), b(work, 2);
+    work(3);
+    a.join();
+    b.join();
+    SUCCEED();
 }
 
 } // namespace
