@@ -263,6 +263,15 @@ int connect_to(const std::string& path) {
         errno = e;
         return -1;
     }
+    // The listener must be ours too: a socket of another user is never talked to.
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 ||
+        !is_allowed_peer(unsigned(cred.uid), unsigned(::geteuid()))) {
+        ::close(fd);
+        errno = EACCES;
+        return -1;
+    }
     return fd;
 }
 
@@ -319,9 +328,24 @@ bool is_allowed_peer(unsigned peer_uid, unsigned self_uid) {
     return peer_uid == self_uid;
 }
 
+namespace {
+std::mutex g_local_mu;
+std::set<unsigned>& local_only() {
+    static std::set<unsigned> s;
+    return s;
+}
+} // namespace
+
+void keep_message_in_process(unsigned msg) {
+    std::lock_guard lock(g_local_mu);
+    local_only().insert(msg);
+}
+
 bool is_plain_message(unsigned msg) {
-    if (msg >= WM_USER)
-        return true;
+    if (msg >= WM_USER) {
+        std::lock_guard lock(g_local_mu);
+        return !local_only().count(msg);
+    }
     switch (msg) {
     case WM_NULL:
     case WM_CLOSE:

@@ -20,4 +20,9 @@ bool is_allowed_peer(unsigned peer_uid, unsigned self_uid);
 // Whether a message may cross processes: its parameters must be plain values.
 bool is_plain_message(unsigned msg);
 
+// A program's own message whose parameters carry pointers (a report with a
+// heap pair, say) must not be accepted from another process: after this,
+// such a message arriving from outside is refused (its sender gets 0).
+void keep_message_in_process(unsigned msg);
+
 } // namespace tv::win::ipc

@@ -93,6 +93,26 @@ TEST_F(IpcTest, AnotherProcessReadsOurHandleFromAFileAndSendsToIt) {
     EXPECT_EQ(WEXITSTATUS(peer.wait()), 0);
 }
 
+TEST_F(IpcTest, MessagesKeptInTheProcessAreRefusedFromOutside) {
+    // A download report carries a heap pointer in lParam: another process must not forge it.
+    tv::win::ipc::keep_message_in_process(WM_USER + 1746);
+    HWND w = make_window(L"TestWnd", WS_POPUP, {0, 0, 10, 10});
+    bool handled = false;
+    set_handler(w, [&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+        if (msg == WM_USER + 1746)
+            handled = true;
+        return msg == WM_USER + 1746 ? 5 : kDefault;
+    });
+    fs::path file = fs::path(runtime_dir()) / "Data.bin";
+    std::ofstream(file) << reinterpret_cast<std::uintptr_t>(w) << "\n";
+    Peer peer({"send", file.string(), std::to_string(WM_USER + 1746), "17"});
+    EXPECT_EQ(peer.read_signed(), 0);
+    EXPECT_EQ(WEXITSTATUS(peer.wait()), 0);
+    pump();
+    EXPECT_FALSE(handled);
+    EXPECT_EQ(SendMessageW(w, WM_USER + 1746, 17, 0), 5) << "inside the process it still works";
+}
+
 TEST_F(IpcTest, HandleOfAProcessThatExitedYieldsZeroAndItsEntryIsRemoved) {
     Peer peer({"crash"});
     HWND h = reinterpret_cast<HWND>(peer.read_number());
