@@ -34,7 +34,7 @@ FT_Library library() {
 struct FaceFile {
     std::string path;
     int index = 0;
-    int weight = FC_WEIGHT_REGULAR;
+    bool embolden = false; // fontconfig found no bold face and asks for a synthetic one
 };
 
 // One fontconfig match for a family and weight.
@@ -53,7 +53,9 @@ FaceFile find_face(const std::string& family, bool bold) {
         if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
             out.path = reinterpret_cast<const char*>(file);
         FcPatternGetInteger(match, FC_INDEX, 0, &out.index);
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &out.weight);
+        FcBool embolden = FcFalse;
+        if (FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden) == FcResultMatch)
+            out.embolden = embolden;
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
@@ -216,7 +218,7 @@ std::shared_ptr<FontFace> resolve_font(const LOGFONTW& lf) {
         FT_Face ft = nullptr;
         if (FT_New_Face(library(), file.path.c_str(), file.index, &ft) != 0)
             continue;
-        impl->chain.push_back(LoadedFace{ft, bold && file.weight < FC_WEIGHT_DEMIBOLD});
+        impl->chain.push_back(LoadedFace{ft, bold && file.embolden});
     }
     if (impl->chain.empty())
         return nullptr;
@@ -243,8 +245,14 @@ std::shared_ptr<FontFace> resolve_font(const LOGFONTW& lf) {
             asc = os2->usWinAscent;
             desc = os2->usWinDescent;
         }
-    impl->ascent = int(std::ceil(asc * scale - 0.01));
-    impl->descent = int(std::ceil(desc * scale - 0.01));
+    if (lf.lfHeight > 0) {
+        // A cell height asked for is the cell height given.
+        impl->ascent = int(std::lround(lf.lfHeight * asc / (asc + desc)));
+        impl->descent = lf.lfHeight - impl->ascent;
+    } else {
+        impl->ascent = int(std::ceil(asc * scale - 0.01));
+        impl->descent = int(std::ceil(desc * scale - 0.01));
+    }
     impl->underline_offset = std::max(1, int(std::lround(-main->underline_position * scale)));
     impl->underline_thickness = std::max(1, int(std::lround(main->underline_thickness * scale)));
     FontFace::Impl& f = *impl;

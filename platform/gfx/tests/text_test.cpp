@@ -77,11 +77,20 @@ TEST_F(TextDc, MetricsAndExtents) {
     HFONT tahoma = CreateFontW(18, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, L"Tahoma");
     SelectObject(dc, tahoma);
     GetTextMetricsW(dc, &tm);
-    EXPECT_NEAR(tm.tmHeight, 18, 1);
+    EXPECT_EQ(tm.tmHeight, 18);
     EXPECT_EQ(tm.tmWeight, 700);
+    // The CJK face has no bold: weight 700 is synthesised, wider and darker.
+    HFONT bold = CreateFontW(-12, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, L"微软雅黑");
+    SelectObject(dc, yahei);
+    SIZE normal_size{}, bold_size{};
+    GetTextExtentPoint32W(dc, L"Store", 5, &normal_size);
+    SelectObject(dc, bold);
+    GetTextExtentPoint32W(dc, L"Store", 5, &bold_size);
+    EXPECT_GT(bold_size.cx, normal_size.cx);
     SelectObject(dc, prev);
     DeleteObject(yahei);
     DeleteObject(tahoma);
+    DeleteObject(bold);
 }
 
 TEST_F(TextDc, DrawTextPlacementAndFlags) {
