@@ -403,6 +403,10 @@ drv::EventSink make_event_sink() {
 }
 
 bool take_input_message(ThreadQueue& q, MSG* out, const MsgFilter& filter, bool remove) {
+    // Converting sends WM_NCHITTEST and WM_SETCURSOR, whose handlers may pump
+    // messages themselves: the event leaves the queue before that (and comes
+    // back if the caller did not want it), and a peeked one is dropped only
+    // if it is still the same event.
     for (;;) {
         RawInput in;
         {
@@ -410,21 +414,25 @@ bool take_input_message(ThreadQueue& q, MSG* out, const MsgFilter& filter, bool 
             if (q.input.empty())
                 return false;
             in = q.input.front();
+            if (remove)
+                q.input.pop_front();
         }
         MSG m;
         bool produced = convert(q, in, &m, remove);
         if (!produced) {
-            std::lock_guard lock(q.mu);
-            if (!q.input.empty())
-                q.input.pop_front();
+            if (!remove) {
+                std::lock_guard lock(q.mu);
+                if (!q.input.empty() && q.input.front().seq == in.seq)
+                    q.input.pop_front();
+            }
             continue;
         }
-        if (!filter.matches(m))
+        if (!filter.matches(m)) {
+            if (remove) {
+                std::lock_guard lock(q.mu);
+                q.input.push_front(in);
+            }
             return false;
-        if (remove) {
-            std::lock_guard lock(q.mu);
-            if (!q.input.empty())
-                q.input.pop_front();
         }
         q.msg_time = m.time;
         q.msg_pt = m.pt;

@@ -109,6 +109,7 @@ struct RawInput {
     unsigned mods = 0;
     char32_t ch = 0;
     DWORD time = 0;
+    std::uint64_t seq = 0; // order of arrival in its queue
 };
 
 struct Timer {
@@ -127,6 +128,7 @@ struct ThreadQueue {
     std::deque<MSG> posted;
     std::deque<RawInput> input;
     std::vector<Timer> timers;
+    std::uint64_t input_seq = 0;
     bool quit = false;
     int quit_code = 0;
     bool alive = true;

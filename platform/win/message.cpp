@@ -239,6 +239,7 @@ void post_input(const RawInput& in) {
     {
         std::lock_guard lock(q->mu);
         q->input.push_back(in);
+        q->input.back().seq = ++q->input_seq;
     }
     q->wake();
 }
