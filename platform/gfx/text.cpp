@@ -87,17 +87,39 @@ void draw_run(DcObject& dc, FontFace& face, int x, int y, std::wstring_view text
     }
 }
 
-std::wstring strip_prefix(std::wstring_view text) {
+// Removes '&' prefixes ("&&" stays one '&'); `mnemonic` receives the index
+// of the last character that a single '&' marked, or npos.
+std::wstring strip_prefix(std::wstring_view text, std::size_t& mnemonic) {
     std::wstring out;
+    mnemonic = std::wstring::npos;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == L'&') {
-            if (i + 1 < text.size())
+            if (i + 1 < text.size()) {
+                if (text[i + 1] != L'&')
+                    mnemonic = out.size();
                 out += text[++i];
+            }
             continue;
         }
         out += text[i];
     }
     return out;
+}
+
+// Underlines character `index` of a run drawn with its cell at (x, y).
+void underline_char(DcObject& dc, FontFace& face, int x, int y, std::wstring_view text,
+                    std::size_t index, const RECT* limit) {
+    if (index >= text.size())
+        return;
+    int left = x + text_width(face, text.substr(0, index));
+    int right = left + text_width(face, text.substr(index, 1));
+    int uy = y + face.ascent() + face.underline_offset();
+    RECT r{left, uy, right, uy + face.underline_thickness()};
+    if (limit)
+        r = RECT{std::max(r.left, limit->left), std::max(r.top, limit->top),
+                 std::min(r.right, limit->right), std::min(r.bottom, limit->bottom)};
+    if (r.left < r.right && r.top < r.bottom)
+        fill_logical(dc, r.left, r.top, r.right, r.bottom, dc.state.text_color);
 }
 
 bool is_cjk(wchar_t c) {
@@ -183,8 +205,12 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT caller_rect, UINT form
     if (!face)
         return 0;
     std::wstring str = count < 0 ? std::wstring(text) : std::wstring(text, std::size_t(count));
+    std::size_t mnemonic = std::wstring::npos;
     if (!(format & DT_NOPREFIX))
-        str = strip_prefix(str);
+        str = strip_prefix(str, mnemonic);
+    // The mnemonic is underlined on single lines drawn in full.
+    if (!(format & DT_SINGLELINE) || (format & DT_HIDEPREFIX))
+        mnemonic = std::wstring::npos;
     int width = rect->right - rect->left;
     int lh = face->height();
 
@@ -253,6 +279,8 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT caller_rect, UINT form
                 fill_logical(*dc, cell.left, cell.top, cell.right, cell.bottom, dc->state.bk_color);
         }
         draw_run(*dc, *face, x, y, l, limit);
+        if (mnemonic != std::wstring::npos && l.size() == str.size())
+            underline_char(*dc, *face, x, y, l, mnemonic, limit);
         y += lh;
     }
     return (format & (DT_VCENTER | DT_BOTTOM)) && (format & DT_SINGLELINE) ? y - rect->top : total;

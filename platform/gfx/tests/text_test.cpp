@@ -139,6 +139,22 @@ TEST_F(TextDc, DrawTextPlacementAndFlags) {
     DrawTextW(dc, L"A&B", -1, &p2, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
     EXPECT_EQ(p1.right, plain.cx);
     EXPECT_EQ(p2.right, with_amp.cx);
+
+    // The marked character is underlined: only "&AB" puts ink under the A.
+    auto underline_ink = [&](const wchar_t* s, UINT flags) {
+        Clear();
+        RECT r{0, 0, 200, tm.tmHeight + 4};
+        DrawTextW(dc, s, -1, &r, DT_SINGLELINE | flags);
+        int ink = 0;
+        for (int y = tm.tmAscent + 1; y < tm.tmHeight + 4; ++y)
+            for (int x = 0; x < plain.cx / 2; ++x)
+                ink += GetPixel(dc, x, y) != 0xFFFFFF;
+        return ink;
+    };
+    EXPECT_GT(underline_ink(L"&AB", 0), underline_ink(L"AB", 0));
+    EXPECT_EQ(underline_ink(L"&AB", DT_HIDEPREFIX), underline_ink(L"AB", 0));
+    // "&&" is a plain ampersand, drawn like the text without prefix processing.
+    EXPECT_EQ(underline_ink(L"A&&B", 0), underline_ink(L"A&B", DT_NOPREFIX));
     SelectObject(dc, prev);
     DeleteObject(font);
 }
