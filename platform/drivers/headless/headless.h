@@ -17,7 +17,8 @@ namespace tv::headless {
 
 const drv::Driver* driver();
 
-// Clears windows, scripts, tray, hot keys and clipboard; the clock restarts at 1000 ms.
+// Clears windows, scripts, tray, hot keys and clipboard; the clock restarts at
+// 1000 ms. Call only while no window exists (the window layer keeps its own).
 void reset();
 
 // --- Clock ---------------------------------------------------------------------
