@@ -97,6 +97,8 @@ BOOL DownloadToFile(const CString& url, DownloadReport report, const CString& ta
             notify(REPORT_TEMP_FILE_FAILED, 0);
             return FALSE;
         }
+        // Fewer, larger writes than the chunk size would give.
+        std::setvbuf(out.get(), nullptr, _IOFBF, 1 << 16);
         const ULONGLONG total = t.file->Seek(0, CFile::end);
         t.file->Seek(0, CFile::begin);
         ULONGLONG received = 0;
