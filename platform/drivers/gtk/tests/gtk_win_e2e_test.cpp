@@ -1,0 +1,215 @@
+// The window layer on the GTK driver, end to end: windows made with
+// CreateWindowExW, painted in WM_PAINT, pumped by GetMessageW (which sleeps on
+// the driver's descriptor), on a private Xvfb with openbox.
+#include <gtest/gtest.h>
+
+#include "drivers/gtk/gtk_driver.h"
+#include "gfx/gdi.h"
+#include "win/driver_select.h"
+#include "win/winuser.h"
+#include "x_session.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace tv::gtk::test {
+namespace {
+
+XSession* g_session = nullptr;
+std::string g_skip;
+std::string g_runtime;
+
+class WinOnGtk : public ::testing::Environment {
+public:
+    void SetUp() override {
+        char tmpl[] = "/tmp/tv-gtk-win-XXXXXX";
+        g_runtime = ::mkdtemp(tmpl);
+        ::setenv("XDG_RUNTIME_DIR", g_runtime.c_str(), 1);
+        ::setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1);
+        ::setenv("NO_AT_BRIDGE", "1", 1);
+        g_session = new XSession;
+        if (!g_session->start(true, &g_skip))
+            return;
+        if (!tv::win::use_driver(tv::drv::gtk_driver()))
+            g_skip = "the window layer did not take the gtk driver";
+    }
+    void TearDown() override {
+        delete g_session;
+        std::error_code ec;
+        std::filesystem::remove_all(g_runtime, ec);
+    }
+};
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new WinOnGtk);
+
+struct Seen {
+    int paints = 0;
+    std::vector<LPARAM> clicks;
+    std::u32string chars;
+    bool caption = false; // WM_NCHITTEST answers HTCAPTION
+} g_seen;
+
+constexpr COLORREF kBack = RGB(0x20, 0x80, 0x40), kBox = RGB(0xE0, 0x30, 0x10);
+
+LRESULT proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT all{0, 0, 240, 160}, box{40, 30, 100, 70};
+        HBRUSH back = CreateSolidBrush(kBack), fore = CreateSolidBrush(kBox);
+        FillRect(dc, &all, back);
+        FillRect(dc, &box, fore);
+        DeleteObject(back);
+        DeleteObject(fore);
+        EndPaint(hwnd, &ps);
+        g_seen.paints++;
+        return 0;
+    }
+    case WM_NCHITTEST:
+        if (g_seen.caption)
+            return HTCAPTION;
+        break;
+    case WM_LBUTTONDOWN:
+        g_seen.clicks.push_back(lp);
+        return 0;
+    case WM_CHAR:
+        g_seen.chars += char32_t(wp);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// GetMessageW with a timer so that it comes back to check `done` now and then.
+bool pump_until(HWND hwnd, const std::function<bool()>& done, int timeout_ms = 5000) {
+    SetTimer(hwnd, 99, 20, nullptr);
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    bool ok = false;
+    while (!(ok = done()) && std::chrono::steady_clock::now() < until) {
+        MSG m;
+        if (GetMessageW(&m, nullptr, 0, 0) <= 0)
+            break;
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
+    KillTimer(hwnd, 99);
+    return ok;
+}
+
+void pump_for(HWND hwnd, int ms) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    pump_until(
+        hwnd, [&] { return std::chrono::steady_clock::now() >= until; }, ms + 100);
+}
+
+// Runs an X tool while the window layer keeps taking its messages: xdotool
+// types a character by remapping a spare key for a moment, so the key press
+// must be read while that mapping still holds.
+int run_pumping(const std::vector<std::string>& argv) {
+    return run(argv, nullptr, 10000, [] {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+        }
+    });
+}
+
+std::uint32_t rgb_of(COLORREF c) {
+    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+class WindowLayerOnGtk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!g_skip.empty())
+            GTEST_SKIP() << g_skip;
+        g_seen = {};
+        static bool registered = false;
+        if (!registered) {
+            WNDCLASSEXW wc{};
+            wc.cbSize = sizeof wc;
+            wc.lpfnWndProc = proc;
+            wc.lpszClassName = L"TvGtkE2E";
+            ASSERT_TRUE(RegisterClassExW(&wc));
+            registered = true;
+        }
+        hwnd_ = CreateWindowExW(0, L"TvGtkE2E", L"on gtk", WS_POPUP, 150, 120, 240, 160, nullptr,
+                                nullptr, nullptr, nullptr);
+        ASSERT_TRUE(hwnd_);
+        ShowWindow(hwnd_, SW_SHOW);
+        UpdateWindow(hwnd_);
+        ASSERT_TRUE(pump_until(hwnd_, [] { return g_seen.paints > 0; }));
+        pump_for(hwnd_, 300);
+    }
+    void TearDown() override {
+        if (hwnd_)
+            DestroyWindow(hwnd_);
+    }
+
+    std::uint32_t screen_pixel(int x, int y) {
+        std::string file = std::string(TV_TEST_OUT) + "/win_on_gtk.png";
+        std::string crop = "1x1+" + std::to_string(x) + "+" + std::to_string(y);
+        if (run({"import", "-window", "root", "-crop", crop, "+repage", file}) != 0)
+            return 0xFFFFFFFF;
+        GdkPixbuf* pb = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
+        if (!pb)
+            return 0xFFFFFFFF;
+        const guchar* p = gdk_pixbuf_get_pixels(pb);
+        std::uint32_t v = (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+        g_object_unref(pb);
+        return v;
+    }
+
+    HWND hwnd_ = nullptr;
+};
+
+TEST_F(WindowLayerOnGtk, PaintingShowsAndInputArrivesAsMessages) {
+    EXPECT_EQ(screen_pixel(150 + 5, 120 + 5), rgb_of(kBack));
+    EXPECT_EQ(screen_pixel(150 + 50, 120 + 40), rgb_of(kBox));
+    EXPECT_EQ(screen_pixel(150 + 239, 120 + 159), rgb_of(kBack));
+
+    ASSERT_EQ(run({"xdotool", "mousemove", "180", "160", "click", "1"}), 0);
+    ASSERT_TRUE(pump_until(hwnd_, [] { return !g_seen.clicks.empty(); }));
+    EXPECT_EQ(g_seen.clicks[0], MAKELPARAM(30, 40));
+
+    ASSERT_EQ(run_pumping({"xdotool", "type", "--delay", "50", "a你好"}), 0);
+    EXPECT_TRUE(pump_until(hwnd_, [] { return g_seen.chars.size() >= 3; }));
+    EXPECT_EQ(g_seen.chars, U"a你好");
+}
+
+TEST_F(WindowLayerOnGtk, RoundRegionCutsTheCorners) {
+    HRGN rgn = CreateRoundRectRgn(0, 0, 241, 161, 40, 40);
+    SetWindowRgn(hwnd_, rgn, TRUE);
+    pump_for(hwnd_, 300);
+    EXPECT_EQ(screen_pixel(150, 120), 0u) << "the black root shows through the corner";
+    EXPECT_EQ(screen_pixel(150 + 120, 120), rgb_of(kBack));
+}
+
+TEST_F(WindowLayerOnGtk, CaptionDragMovesTheWindowAndTheLayerFollows) {
+    g_seen.caption = true;
+    ASSERT_EQ(run({"xdotool", "mousemove", "200", "130", "mousedown", "1"}), 0);
+    pump_for(hwnd_, 200); // WM_NCLBUTTONDOWN on the caption starts the drag
+    for (int step = 1; step <= 10; ++step)
+        ASSERT_EQ(run({"xdotool", "mousemove", std::to_string(200 + step * 10),
+                       std::to_string(130 + step * 6)}),
+                  0);
+    ASSERT_EQ(run({"xdotool", "mouseup", "1"}), 0);
+    RECT r{};
+    EXPECT_TRUE(pump_until(hwnd_,
+                           [&] {
+                               GetWindowRect(hwnd_, &r);
+                               return r.left == 250 && r.top == 180;
+                           }))
+        << "window rect " << r.left << "," << r.top;
+    EXPECT_EQ(r.right - r.left, 240);
+}
+
+} // namespace
+} // namespace tv::gtk::test
