@@ -4,6 +4,7 @@
 // timer for its next timeout), so nothing GTK waits for is left behind while
 // the window layer sleeps.
 #include "drivers/gtk/internal.h"
+#include "drivers/gtk/marshal.h"
 
 #include <gdk/gdkx.h>
 
@@ -188,6 +189,7 @@ bool d_init(const drv::EventSink* sink) {
         p.started = true;
     }
     hotkeys_init();
+    set_gtk_thread();
     s.sink = sink;
     d_dispatch();
     return true;
@@ -226,7 +228,8 @@ drv::Driver make_driver() {
 namespace tv::drv {
 
 const Driver* gtk_driver() {
-    static const Driver d = tv::gtk::make_driver();
+    static const Driver direct = tv::gtk::make_driver();
+    static const Driver d = tv::gtk::marshalled(direct);
     return &d;
 }
 

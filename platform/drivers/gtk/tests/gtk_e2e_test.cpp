@@ -12,6 +12,7 @@
 #include <gdk/gdkx.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -621,6 +622,30 @@ TEST_F(GtkDriver, ChildViewsArePlacedHiddenAndForgotten) {
     D().destroy_child_view(v);
     D().move_child_view(v, {0, 0, 10, 10}, true); // stale: ignored
     D().destroy_child_view(v);
+}
+
+TEST_F(GtkDriver, EntriesCalledFromAnotherThreadRunOnGtksThread) {
+    // A window owned by a worker thread: its calls hop to the GTK thread,
+    // which keeps pumping meanwhile (as the window layer's loop does).
+    NativeWindow w = 0;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        w = D().create_window(0x99, {400, 300, 520, 380}, true, false);
+        std::vector<std::uint32_t> px(120 * 80, 0xFF10C020);
+        D().present(w, reinterpret_cast<const std::uint8_t*>(px.data()), 120 * 4, 120, 80,
+                    {0, 0, 120, 80});
+        D().show_window(w, true, false);
+        done = true;
+    });
+    EXPECT_TRUE(pump_until([&] { return done.load(); }));
+    worker.join();
+    windows_.push_back(w);
+    EXPECT_TRUE(pump_until([&] { return viewable(w); }));
+    pump_for(150);
+    auto [ox, oy] = origin(w);
+    auto shot = screenshot(ox, oy, 120, 80, "gtk_other_thread");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(rgb_at(shot.get(), 60, 40), 0x10C020u);
 }
 
 TEST_F(GtkDriver, DestroyedWindowIgnoresLaterCalls) {
