@@ -10,8 +10,9 @@ typedef struct _GtkWidget GtkWidget;
 
 namespace tv::drv {
 
-// The driver table. All entries run on the thread that called `init` (the
-// thread that owns the GTK main context).
+// The driver table. GTK runs on the thread that called `init`; entries
+// called from other threads are carried over to it and waited for, and the
+// event pump (event_fd, dispatch_events) belongs to that thread alone.
 const Driver* gtk_driver();
 
 } // namespace tv::drv
