@@ -81,7 +81,7 @@ TEST_F(MemoryDc, ObjectsAndHandles) {
     EXPECT_EQ(lf.lfWeight, 700);
     CFont* prev = dc.SelectObject(&font);
     EXPECT_EQ(dc.GetCurrentFont()->m_hObject, font.m_hObject);
-    EXPECT_EQ(dc.GetTextExtent(CString(L"中文")).cx, 24);
+    EXPECT_EQ(dc.GetTextExtent(CString(L"中文")).cx, 26); // synthesised bold: 12 + 1 each
     dc.SelectObject(prev);
 
     // FromHandle gives the attached object; temporaries never delete the DC.
