@@ -173,3 +173,56 @@ TEST(Icons, BitmapsAndIconsFromResourceBytes) {
 }
 
 } // namespace
+
+namespace {
+
+std::wstring wide(const std::string& s) {
+    return std::wstring(s.begin(), s.end());
+}
+
+TEST(Icons, LoadImageSizesAndBitmaps) {
+    struct Case {
+        int cx, cy;
+        UINT flags;
+        int width;
+        COLORREF top_left;
+        const char* why;
+    } cases[] = {
+        {0, 0, LR_LOADFROMFILE, 32, RGB(0, 0, 255), "no size: the system icon size entry, as is"},
+        {48, 48, LR_LOADFROMFILE, 48, RGB(0, 255, 0), "app icons take the 48 entry"},
+        {24, 24, LR_LOADFROMFILE, 24, RGB(0, 0, 255), "scaled down from the nearest larger"},
+        {0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE, 32, RGB(0, 0, 255), "default size"},
+    };
+    for (const Case& c : cases) {
+        HICON icon = static_cast<HICON>(
+            LoadImageW(nullptr, wide(data("sizes.ico")).c_str(), IMAGE_ICON, c.cx, c.cy, c.flags));
+        ASSERT_NE(icon, nullptr) << c.why;
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(icon, &info));
+        BITMAP bm{};
+        GetObject(info.hbmColor, sizeof bm, &bm);
+        EXPECT_EQ(bm.bmWidth, c.width) << c.why;
+        std::uint32_t px = static_cast<std::uint32_t*>(bm.bmBits)[0];
+        EXPECT_EQ(px & 0xFFFFFF,
+                  ((c.top_left & 0xFF) << 16) | (c.top_left & 0xFF00) | ((c.top_left >> 16) & 0xFF))
+            << c.why;
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        DestroyIcon(icon);
+    }
+    // Without LR_LOADFROMFILE a name is a module resource, which is not ours.
+    EXPECT_EQ(LoadImageW(nullptr, wide(data("sizes.ico")).c_str(), IMAGE_ICON, 0, 0, 0), nullptr);
+
+    HBITMAP bmp = static_cast<HBITMAP>(
+        LoadImageW(nullptr, wide(data("opaque.bmp")).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    ASSERT_NE(bmp, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 0, 1), RGB(0, 0, 255));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bmp);
+}
+
+} // namespace
