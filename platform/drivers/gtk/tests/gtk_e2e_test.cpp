@@ -6,6 +6,7 @@
 
 #include "drivers/gtk/gtk_driver.h"
 #include "drivers/gtk/internal.h"
+#include "gfx/gdi.h"
 #include "x_session.h"
 
 #include <X11/Xlib.h>
@@ -365,6 +366,50 @@ TEST_F(GtkDriver, KeysBecomeVirtualKeysAndTextIncludingChinese) {
         return e.kind == Event::text && e.ch == U'a';
     });
     EXPECT_LT(key_a, text_a);
+}
+
+TEST_F(GtkDriver, IconPixelsReachTheWindowManagerUnpremultiplied) {
+    NativeWindow w = open({100, 100, 200, 200});
+    // Straight alpha in, as an icon file has it; the icon keeps it
+    // premultiplied and the window's icon property wants it straight again.
+    std::vector<std::uint32_t> bits(16 * 16, 0x80C04020u);
+    bits[0] = 0xFF102030u;
+    bits[1] = 0x00000000u;
+    HBITMAP colour = CreateBitmap(16, 16, 1, 32, bits.data());
+    HBITMAP mask = CreateBitmap(16, 16, 1, 1, nullptr);
+    ICONINFO info{TRUE, 0, 0, mask, colour};
+    HICON icon = CreateIconIndirect(&info);
+    ASSERT_TRUE(icon);
+    D().set_icon(w, reinterpret_cast<std::uintptr_t>(icon), true);
+    pump_for(100);
+    Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    Atom type;
+    int format;
+    unsigned long n = 0, after;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(x, xid(w), XInternAtom(x, "_NET_WM_ICON", False), 0, 1 << 16, False,
+                       AnyPropertyType, &type, &format, &n, &after, &data);
+    ASSERT_TRUE(data);
+    ASSERT_GE(n, 2u + 256u);
+    // Format 32 comes as longs, sign-extended by Xlib: only 32 bits count.
+    std::vector<std::uint32_t> v;
+    for (unsigned long i = 0; i < n; ++i)
+        v.push_back(std::uint32_t(reinterpret_cast<unsigned long*>(data)[i]));
+    EXPECT_EQ(v[0], 16u);
+    EXPECT_EQ(v[1], 16u);
+    EXPECT_EQ(v[2], 0xFF102030u);
+    EXPECT_EQ(v[3] >> 24, 0u);
+    auto near = [](std::uint32_t got, std::uint32_t want) {
+        for (int shift : {0, 8, 16, 24})
+            if (std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 1)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(near(v[2 + 17], 0x80C04020u)) << std::hex << v[2 + 17];
+    XFree(data);
+    DestroyIcon(icon);
+    DeleteObject(colour);
+    DeleteObject(mask);
 }
 
 TEST_F(GtkDriver, CloseRequestIsReportedAndTheWindowStays) {
