@@ -5,10 +5,14 @@
 namespace tv::gfx {
 
 const Region& DcObject::clip() {
-    if (clip_valid_)
-        return clip_cache_;
     int w = surface ? surface->width() : 0;
     int h = surface ? surface->height() : 0;
+    // A window's surface may have been resized since: the cache must not
+    // reach past its pixels.
+    if (clip_valid_ && w == clip_width_ && h == clip_height_)
+        return clip_cache_;
+    clip_width_ = w;
+    clip_height_ = h;
     clip_cache_ = Region(RECT{0, 0, w, h});
     if (base)
         clip_cache_.intersect(*base);

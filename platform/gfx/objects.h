@@ -128,6 +128,7 @@ struct DcObject : GdiObject {
 private:
     Region clip_cache_;
     bool clip_valid_ = false;
+    int clip_width_ = 0, clip_height_ = 0; // surface size the cache was made for
 };
 
 // Registry of live objects.

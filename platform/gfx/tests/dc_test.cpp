@@ -179,3 +179,20 @@ TEST(Dc, DibSectionsTopDownAndBottomUp) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Dc, ASurfaceResizedUnderADcIsNotOverrun) {
+    auto surface = std::make_shared<tv::gfx::Surface>(20, 20);
+    HDC dc = tv::gfx::create_surface_dc(surface, POINT{0, 0}, tv::gfx::Region(RECT{0, 0, 20, 20}));
+    EXPECT_EQ(GetPixel(dc, 15, 15), 0u); // clip cached for 20 x 20
+    surface->resize(10, 10);
+    EXPECT_EQ(GetPixel(dc, 15, 15), CLR_INVALID);
+    EXPECT_EQ(SetPixel(dc, 15, 15, 0xFF), CLR_INVALID);
+    RECT box;
+    GetClipBox(dc, &box);
+    EXPECT_EQ(box, (RECT{0, 0, 10, 10}));
+    tv::gfx::destroy_surface_dc(dc);
+}
+
+} // namespace
