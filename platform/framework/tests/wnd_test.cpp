@@ -282,6 +282,52 @@ TEST_F(WndTest, TheApplicationRunsItsLoopUntilQuit) {
     EXPECT_EQ(app.Run(), 105);
 }
 
+class CEntryApp : public CWinApp {
+public:
+    bool init_ok = true;
+    CWnd main;
+    HWND created = nullptr;
+    BOOL InitInstance() override {
+        if (!init_ok)
+            return FALSE;
+        main.CreateEx(0, nullptr, L"main", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
+        created = main.m_hWnd;
+        m_pMainWnd = &main;
+        main.PostMessage(WM_CLOSE);
+        return TRUE;
+    }
+    int ExitInstance() override { return init_ok ? 40 + m_nExitCode : 3; }
+};
+
+TEST_F(WndTest, TheProgramEntryRunsTheApplicationObject) {
+    char arg0[] = "/opt/tarnvale/Kindlebay";
+    char* argv[] = {arg0, nullptr};
+    {
+        CEntryApp app;
+        EXPECT_EQ(AfxGetApp(), &app);
+        ::PostQuitMessage(2); // retrieved after the WM_CLOSE that InitInstance posts
+        EXPECT_EQ(AfxWinMain(1, argv), 42);
+        EXPECT_STREQ(app.m_pszExeName, L"Kindlebay");
+        EXPECT_NE(app.m_lpCmdLine, nullptr);
+        EXPECT_FALSE(::IsWindow(app.created)) << "the loop ran and closed the main window";
+    }
+    {
+        CEntryApp app;
+        app.init_ok = false;
+        EXPECT_EQ(AfxWinMain(1, argv), 3) << "InitInstance FALSE ends with ExitInstance";
+    }
+    EXPECT_EQ(AfxGetApp(), nullptr);
+    std::string old_driver = std::getenv("TARNVALE_DRIVER") ? std::getenv("TARNVALE_DRIVER") : "";
+    ::setenv("TARNVALE_DRIVER", "gtk", 1);
+    CEntryApp app;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(AfxWinMain(1, argv), 1) << "no display driver in this program";
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("TARNVALE_DRIVER=headless"),
+              std::string::npos);
+    old_driver.empty() ? ::unsetenv("TARNVALE_DRIVER")
+                       : ::setenv("TARNVALE_DRIVER", old_driver.c_str(), 1);
+}
+
 TEST(DriverChoice, HeadlessWhenAskedOrWithoutDisplayAndAClearErrorOtherwise) {
     struct Case {
         const char* driver;
