@@ -166,6 +166,10 @@ public:
         return GetTextExtent(text.GetString(), text.GetLength());
     }
     BOOL GetTextMetrics(LPTEXTMETRICW tm) const { return ::GetTextMetricsW(m_hDC, tm); }
+    BOOL GetTextExtentExPoint(LPCTSTR text, int count, int max_extent, INT* fit, INT* dx,
+                              LPSIZE size) const {
+        return ::GetTextExtentExPointW(m_hDC, text, count, max_extent, fit, dx, size);
+    }
 };
 
 namespace tv::framework {

@@ -128,6 +128,11 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
 #define ExtTextOut ExtTextOutW
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size);
 #define GetTextExtentPoint32 GetTextExtentPoint32W
+// `fit` receives how many characters fit in `max_extent`; `dx` (count
+// entries) the extent after each character.
+BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int max_extent, INT* fit, INT* dx,
+                           LPSIZE size);
+#define GetTextExtentExPoint GetTextExtentExPointW
 BOOL GetTextMetricsW(HDC dc, LPTEXTMETRICW metrics);
 #define GetTextMetrics GetTextMetricsW
 int GetTextFaceW(HDC dc, int count, LPWSTR face);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <limits>
 
 using namespace tv::gfx;
 
@@ -33,8 +34,8 @@ int text_width(FontFace& face, std::wstring_view text) {
 
 // Draws one run with its cell's top-left at logical (x, y), clipped to the DC
 // and, when given, to a logical rectangle.
-void draw_run(DcObject& dc, FontFace& face, int x, int y, std::wstring_view text,
-              const RECT* limit) {
+void draw_run(DcObject& dc, FontFace& face, int x, int y, std::wstring_view text, const RECT* limit,
+              const INT* advances = nullptr) {
     if (!dc.surface)
         return;
     Region clip = dc.clip();
@@ -52,8 +53,8 @@ void draw_run(DcObject& dc, FontFace& face, int x, int y, std::wstring_view text
     int pen = dc.sx(x);
     int baseline = dc.sy(y) + face.ascent();
     std::lock_guard<std::recursive_mutex> guard(glyph_lock());
-    for (wchar_t ch : text) {
-        const Glyph& g = face.glyph(char32_t(ch));
+    for (std::size_t n = 0; n < text.size(); ++n) {
+        const Glyph& g = face.glyph(char32_t(text[n]));
         int gx = pen + g.left, gy = baseline - g.top;
         for (int j = 0; j < g.height; ++j) {
             int py = gy + j;
@@ -75,7 +76,8 @@ void draw_run(DcObject& dc, FontFace& face, int x, int y, std::wstring_view text
                           ((a + raster::mul255(d >> 24, ia)) << 24);
             }
         }
-        pen += g.advance;
+        // Caller-given advances (ExtTextOut's dx) replace the font's own.
+        pen = DcObject::clamp_coord(0LL + pen + (advances ? advances[n] : g.advance));
     }
     if (face.underline()) {
         int uy = baseline + face.underline_offset();
@@ -287,7 +289,7 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT caller_rect, UINT form
 }
 
 BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
-                 const INT*) {
+                 const INT* dx) {
     auto dc = find_dc(handle);
     if (!dc)
         return FALSE;
@@ -300,10 +302,16 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
         return FALSE;
     std::wstring_view str(text, count);
     if (dc->state.bk_mode == OPAQUE && !(rect && (options & ETO_OPAQUE))) {
-        int w = text_width(*face, str);
-        fill_logical(*dc, x, y, x + w, y + face->height(), dc->state.bk_color);
+        long long w = 0;
+        if (dx)
+            for (UINT i = 0; i < count; ++i)
+                w += dx[i];
+        else
+            w = text_width(*face, str);
+        fill_logical(*dc, x, y, DcObject::clamp_coord(x + w), y + face->height(),
+                     dc->state.bk_color);
     }
-    draw_run(*dc, *face, x, y, str, (rect && (options & ETO_CLIPPED)) ? rect : nullptr);
+    draw_run(*dc, *face, x, y, str, (rect && (options & ETO_CLIPPED)) ? rect : nullptr, dx);
     return TRUE;
 }
 
@@ -321,6 +329,31 @@ BOOL GetTextExtentPoint32W(HDC handle, LPCWSTR text, int count, LPSIZE size) {
     if (!face)
         return FALSE;
     size->cx = count ? text_width(*face, std::wstring_view(text, std::size_t(count))) : 0;
+    size->cy = face->height();
+    return TRUE;
+}
+
+BOOL GetTextExtentExPointW(HDC handle, LPCWSTR text, int count, int max_extent, INT* fit, INT* dx,
+                           LPSIZE size) {
+    auto dc = find_dc(handle);
+    if (!dc || !size || count < 0 || (count > 0 && !text))
+        return FALSE;
+    auto face = face_of(*dc);
+    if (!face)
+        return FALSE;
+    std::lock_guard<std::recursive_mutex> guard(glyph_lock());
+    long long total = 0;
+    int fitting = 0;
+    for (int i = 0; i < count; ++i) {
+        total += face->advance(char32_t(text[i]));
+        if (dx)
+            dx[i] = int(std::min<long long>(total, std::numeric_limits<int>::max()));
+        if (total <= max_extent)
+            fitting = i + 1;
+    }
+    if (fit)
+        *fit = fitting;
+    size->cx = LONG(std::min<long long>(total, std::numeric_limits<LONG>::max()));
     size->cy = face->height();
     return TRUE;
 }

@@ -219,3 +219,30 @@ TEST(TextThreads, TwoThreadsDrawTextAndBlitsTogether) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextDc, ExtentExAndCallerAdvances) {
+    HFONT font = CreateFontW(-12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, L"微软雅黑");
+    HGDIOBJ prev = SelectObject(dc, font);
+    int fit = -1;
+    int dx[3] = {};
+    SIZE s{};
+    ASSERT_TRUE(GetTextExtentExPointW(dc, L"中文字", 3, 30, &fit, dx, &s));
+    EXPECT_EQ(fit, 2); // 12 + 12 fit in 30, the third does not
+    EXPECT_EQ(dx[0], 12);
+    EXPECT_EQ(dx[2], 36);
+    EXPECT_EQ(s.cx, 36);
+
+    // ExtTextOut with its own advances spreads the glyphs out.
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, 0);
+    INT wide[2] = {40, 40};
+    ExtTextOutW(dc, 0, 0, 0, nullptr, L"中文", 2, wide);
+    RECT ink = Ink();
+    EXPECT_GT(ink.right, 40); // the second glyph starts at x = 40
+    SelectObject(dc, prev);
+    DeleteObject(font);
+}
+
+} // namespace
