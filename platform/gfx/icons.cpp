@@ -52,7 +52,8 @@ HBITMAP dib_from_surface(const Surface& s, bool has_alpha) {
 }
 
 HICON make_icon(LoadedImage image, int cx, int cy) {
-    if (!image)
+    // Icons are at most 4096 pixels square; larger requests are refused.
+    if (!image || cx > 4096 || cy > 4096)
         return nullptr;
     premultiply(*image.surface);
     int w = cx ? cx : image.surface->width();
