@@ -7,12 +7,17 @@
 namespace {
 
 // Per-thread wrappers for handles the caller does not own. They never delete
-// their handle; they live until the thread ends (handles are few).
+// their handle; DeleteTempMap drops them (the message loop does so when idle,
+// as handle values come and go).
+template <class T> std::map<const void*, std::unique_ptr<T>>& wrappers() {
+    thread_local std::map<const void*, std::unique_ptr<T>> map;
+    return map;
+}
+
 template <class T, class H> T* temporary(H handle) {
     if (!handle)
         return nullptr;
-    thread_local std::map<const void*, std::unique_ptr<T>> wrappers;
-    auto& slot = wrappers[handle];
+    auto& slot = wrappers<T>()[handle];
     if (!slot)
         slot = std::make_unique<T>();
     slot->m_hObject = handle;

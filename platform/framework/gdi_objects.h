@@ -22,6 +22,8 @@ public:
     int GetObject(int size, LPVOID out) const { return ::GetObjectW(m_hObject, size, out); }
     // A temporary wrapper that does not own the handle, kept per thread.
     static CGdiObject* FromHandle(HGDIOBJ object);
+    // Drops this thread's temporary wrappers (call when no pointer to one is held).
+    static void DeleteTempMap();
 
     HGDIOBJ m_hObject = nullptr;
 };

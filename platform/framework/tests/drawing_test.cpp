@@ -92,6 +92,14 @@ TEST_F(MemoryDc, ObjectsAndHandles) {
     CDC::DeleteTempMap();
     EXPECT_TRUE(DeleteDC(raw)); // still alive after the wrapper went
 
+    // Temporary object wrappers never delete what they wrap.
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    CBrush* wrapper = CBrush::FromHandle(brush);
+    EXPECT_EQ(wrapper, CBrush::FromHandle(brush));
+    CGdiObject::DeleteTempMap();
+    EXPECT_EQ(GetObjectType(brush), DWORD(OBJ_BRUSH));
+    EXPECT_TRUE(DeleteObject(brush));
+
     CRgn a, b;
     a.CreateRectRgn(0, 0, 4, 4);
     b.CreateRoundRectRgn(0, 0, 5, 5, 4, 4);
