@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev sqlite3 libtinyxml-dev libfreetype-dev libfontconfig-dev
   libgdk-pixbuf-2.0-dev libpixman-1-dev libcairo2-dev fonts-wqy-microhei fonts-dejavu-core
   p7zip-full libcpp-httplib-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth xdotool x11-apps x11-utils openbox imagemagick curl
+  xvfb xauth xdotool x11-apps x11-utils openbox trayer imagemagick curl
 )
 
 missing=()

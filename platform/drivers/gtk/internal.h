@@ -95,6 +95,8 @@ GdkPixbuf* icon_pixbuf(std::uintptr_t icon); // new reference or null
 bool hotkeys_init();
 void hotkeys_shutdown();
 void tray_shutdown();
+// Where a tray icon shows on the screen, once a tray host embedded it.
+bool tray_icon_area(std::uintptr_t owner, unsigned id, GdkRectangle* area);
 
 // Fills the table for each area.
 void fill_window_entries(drv::Driver& d);

@@ -17,6 +17,8 @@ struct TrayEntry {
     unsigned id = 0;
     unsigned callback = 0;
     GObjectPtr<GtkStatusIcon> icon;
+    guint last_button = 0; // the last press, for double clicks
+    guint32 last_time = 0;
 };
 
 std::vector<std::unique_ptr<TrayEntry>>& entries() {
@@ -33,21 +35,24 @@ TrayEntry* find_entry(std::uintptr_t owner, unsigned id) {
 
 gboolean on_tray_button(GtkStatusIcon*, GdkEventButton* e, gpointer data) {
     auto* entry = static_cast<TrayEntry*>(data);
-    unsigned msg = 0;
     bool left = e->button == 1, right = e->button == 3;
     if (!left && !right)
         return TRUE;
-    switch (e->type) {
-    case GDK_BUTTON_PRESS:
-        msg = left ? kLButtonDown : kRButtonDown;
-        break;
-    case GDK_2BUTTON_PRESS:
-        msg = left ? kLButtonDblClk : kRButtonDblClk;
-        break;
-    case GDK_BUTTON_RELEASE:
+    unsigned msg = 0;
+    if (e->type == GDK_BUTTON_PRESS) {
+        // Windows makes the second press of a double click WM_xBUTTONDBLCLK
+        // instead of a down, so GDK's extra double-press event is not used.
+        gint double_ms = 400;
+        g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &double_ms, nullptr);
+        bool second =
+            entry->last_button == e->button && e->time - entry->last_time <= guint32(double_ms);
+        msg = second ? (left ? kLButtonDblClk : kRButtonDblClk)
+                     : (left ? kLButtonDown : kRButtonDown);
+        entry->last_button = second ? 0 : e->button;
+        entry->last_time = e->time;
+    } else if (e->type == GDK_BUTTON_RELEASE) {
         msg = left ? kLButtonUp : kRButtonUp;
-        break;
-    default:
+    } else {
         return TRUE;
     }
     const drv::EventSink* s = state().sink;
@@ -109,6 +114,12 @@ bool d_tray_delete(std::uintptr_t owner, unsigned id) {
 }
 
 } // namespace
+
+bool tray_icon_area(std::uintptr_t owner, unsigned id, GdkRectangle* area) {
+    TrayEntry* e = find_entry(owner, id);
+    return e && gtk_status_icon_is_embedded(e->icon.get()) &&
+           gtk_status_icon_get_geometry(e->icon.get(), nullptr, area, nullptr) && area->width > 0;
+}
 
 void tray_shutdown() {
     entries().clear();

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <poll.h>
 #include <sys/wait.h>
@@ -590,6 +591,62 @@ TEST_F(GtkDriver, TrayIconIsCreatedOncePerOwnerAndId) {
     EXPECT_TRUE(D().tray_delete(0x55, 1));
     EXPECT_FALSE(D().tray_delete(0x55, 1));
     EXPECT_FALSE(D().tray_modify(&t));
+}
+
+TEST_F(GtkDriver, TrayIconClicksArriveAsWindowsMouseMessages) {
+    // A tray host: trayer owns the system-tray selection and embeds icons.
+    int host = spawn({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
+                      "--width", "64", "--height", "32", "--SetDockType", "true"});
+    if (host < 0)
+        GTEST_SKIP() << "trayer is not installed";
+    Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    Atom selection = XInternAtom(x, "_NET_SYSTEM_TRAY_S0", False);
+    bool hosted = pump_until([&] { return XGetSelectionOwner(x, selection) != None; });
+
+    drv::TrayIcon t{0x66, 7, 0x8010, L"Kindlebay", 0};
+    if (hosted) {
+        ASSERT_TRUE(D().tray_add(&t));
+        GdkRectangle area{};
+        ASSERT_TRUE(pump_until([&] { return tray_icon_area(0x66, 7, &area); }))
+            << "the icon was not embedded";
+        int cx = area.x + area.width / 2, cy = area.y + area.height / 2;
+        ASSERT_EQ(run_x({"xdotool", "mousemove", std::to_string(cx), std::to_string(cy), "click",
+                         "1", "click", "3"}),
+                  0);
+        ASSERT_TRUE(pump_until([&] {
+            int n = 0;
+            for (const Event& e : g_events)
+                n += e.kind == Event::tray;
+            return n >= 4;
+        }));
+        std::vector<int> mouse;
+        for (const Event& e : g_events)
+            if (e.kind == Event::tray) {
+                EXPECT_EQ(e.w, 0x66u);
+                EXPECT_EQ(e.a, 7);
+                EXPECT_EQ(e.b, 0x8010);
+                mouse.push_back(e.c);
+            }
+        EXPECT_EQ(mouse, (std::vector<int>{0x201, 0x202, 0x204, 0x205}));
+        g_events.clear();
+        ASSERT_EQ(run_x({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"}), 0);
+        pump_until([&] {
+            return std::count_if(g_events.begin(), g_events.end(),
+                                 [](const Event& e) { return e.kind == Event::tray; }) >= 4;
+        });
+        pump_for(100);
+        mouse.clear();
+        for (const Event& e : g_events)
+            if (e.kind == Event::tray)
+                mouse.push_back(e.c);
+        // As Windows sends it: the second press is the double click itself.
+        EXPECT_EQ(mouse, (std::vector<int>{0x201, 0x202, 0x203, 0x202}));
+        EXPECT_TRUE(D().tray_delete(0x66, 7));
+    }
+    ::kill(host, SIGTERM);
+    ::waitpid(host, nullptr, 0);
+    if (!hosted)
+        GTEST_SKIP() << "trayer did not take the tray selection";
 }
 
 // --- Screen and pump ----------------------------------------------------------------------------
