@@ -84,3 +84,12 @@ BOOL CFont::CreatePointFont(int tenths, LPCTSTR face, CDC*) {
 BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
     return Attach(::CreateCompatibleBitmap(dc ? dc->GetSafeHdc() : nullptr, width, height));
 }
+
+void CGdiObject::DeleteTempMap() {
+    wrappers<NonOwning<CGdiObject>>().clear();
+    wrappers<NonOwning<CPen>>().clear();
+    wrappers<NonOwning<CBrush>>().clear();
+    wrappers<NonOwning<CFont>>().clear();
+    wrappers<NonOwning<CBitmap>>().clear();
+    wrappers<NonOwning<CRgn>>().clear();
+}

@@ -91,15 +91,6 @@ TEST_F(MemoryDc, ObjectsAndHandles) {
     EXPECT_EQ(temp->GetSafeHdc(), raw);
     CDC::DeleteTempMap();
     EXPECT_TRUE(DeleteDC(raw)); // still alive after the wrapper went
-
-    // Temporary object wrappers never delete what they wrap.
-    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
-    CBrush* wrapper = CBrush::FromHandle(brush);
-    EXPECT_EQ(wrapper, CBrush::FromHandle(brush));
-    CGdiObject::DeleteTempMap();
-    EXPECT_EQ(GetObjectType(brush), DWORD(OBJ_BRUSH));
-    EXPECT_TRUE(DeleteObject(brush));
-
     CRgn a, b;
     a.CreateRectRgn(0, 0, 4, 4);
     b.CreateRoundRectRgn(0, 0, 5, 5, 4, 4);
@@ -113,6 +104,22 @@ TEST_F(MemoryDc, ObjectsAndHandles) {
     dc.SelectClipRgn(nullptr);
     EXPECT_EQ(dc.GetPixel(0, 0), RGB(255, 255, 255));
     EXPECT_EQ(dc.GetPixel(1, 1), 0u);
+}
+
+TEST(GdiObjects, TemporaryWrappersNeverDeleteWhatTheyWrap) {
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    CBrush* wrapper = CBrush::FromHandle(brush);
+    EXPECT_EQ(wrapper, CBrush::FromHandle(brush));
+    CGdiObject::DeleteTempMap(); // no temporary pointer is held past this
+    EXPECT_EQ(GetObjectType(brush), DWORD(OBJ_BRUSH));
+    EXPECT_TRUE(DeleteObject(brush));
+    {
+        CBrush owned(RGB(4, 5, 6));
+        HGDIOBJ h = owned.m_hObject;
+        EXPECT_EQ(GetObjectType(h), DWORD(OBJ_BRUSH));
+        EXPECT_EQ(owned.Detach(), h); // detached: the caller owns it now
+        EXPECT_TRUE(DeleteObject(h));
+    }
 }
 
 TEST(Image, LoadIsBottomUpStraightAndKeepsTheAlphaFlag) {
