@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <poll.h>
 #include <sys/wait.h>
@@ -570,6 +571,31 @@ TEST_F(GtkDriver, MessageBoxAnswersWithWindowsButtonIds) {
             << c.type;
         ::waitpid(pid, nullptr, 0);
     }
+}
+
+TEST_F(GtkDriver, FileChooserReturnsTheTypedChoiceOrCancels) {
+    NativeWindow w = open({100, 100, 400, 300});
+    char tmpl[] = "/tmp/tv-gtk-chooser-XXXXXX";
+    std::string dir = ::mkdtemp(tmpl);
+    std::string file = dir + "/游戏.txt";
+    std::fclose(std::fopen(file.c_str(), "w"));
+    std::wstring wdir = to_wide(dir.c_str());
+    wchar_t out[512] = L"";
+    // Typing in the chooser opens its location field; the file then opens.
+    int pid = spawn({"sh", "-c",
+                     "sleep 0.8; xdotool type --delay 60 " + dir +
+                         "/; sleep 0.3; xdotool type --delay 60 "
+                         "游戏.txt; sleep 0.3; xdotool key Return"});
+    bool chosen = D().choose_file(w, false, L"Open", wdir.c_str(), out, 512);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(std::wstring(out), to_wide(file.c_str()));
+
+    pid = spawn({"sh", "-c", "sleep 0.8; xdotool key Escape"});
+    EXPECT_FALSE(D().choose_folder(w, L"Folder", out, 512));
+    ::waitpid(pid, nullptr, 0);
+    std::remove(file.c_str());
+    ::rmdir(dir.c_str());
 }
 
 TEST_F(GtkDriver, ClipboardRoundTripsUnicode) {
