@@ -160,7 +160,12 @@ int d_event_fd() {
     // may have read events off the socket into Xlib's queue; the socket then
     // stays quiet, so the timer has to say that they wait.
     Display* x = gdk_x11_display_get_xdisplay(state().display);
-    if (XEventsQueued(x, QueuedAlready) > 0 || gdk_display_peek_event(state().display))
+    bool waiting = XEventsQueued(x, QueuedAlready) > 0;
+    if (GdkEvent* queued = gdk_display_peek_event(state().display)) {
+        gdk_event_free(queued); // a copy
+        waiting = true;
+    }
+    if (waiting)
         arm_timer(0);
     gdk_display_flush(state().display);
     return p.epoll.fd;

@@ -718,6 +718,21 @@ TEST_F(GtkDriver, PumpDescriptorWakesForTimersAndOtherThreads) {
     EXPECT_TRUE(idled);
 }
 
+TEST_F(GtkDriver, PumpDescriptorSaysSoWhenARoundTripReadEventsAhead) {
+    NativeWindow w = open({100, 100, 300, 200});
+    auto [ox, oy] = origin(w);
+    g_events.clear();
+    ASSERT_EQ(run({"xdotool", "mousemove", std::to_string(ox + 5), std::to_string(oy + 5)}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // A round trip (as an error trap or a server-time query makes) reads the
+    // motion off the socket into Xlib's queue: the socket is quiet now.
+    XSync(gdk_x11_display_get_xdisplay(gdk_display_get_default()), False);
+    pollfd p{D().event_fd(), POLLIN, 0};
+    EXPECT_EQ(::poll(&p, 1, 1000), 1);
+    D().dispatch_events();
+    EXPECT_TRUE(find_event([](const Event& e) { return e.kind == Event::move; }));
+}
+
 TEST_F(GtkDriver, ChildViewsArePlacedHiddenAndForgotten) {
     register_view_kind("test-box", [] { return gtk_event_box_new(); });
     NativeWindow w = open({100, 100, 400, 300});
