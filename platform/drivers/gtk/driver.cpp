@@ -121,6 +121,8 @@ void watch(const GPollFD* fds, int n) {
 // One GLib cycle at a time (prepare, query, a zero-time poll, check,
 // dispatch) until nothing is ready; the last query tells what to wait on.
 void d_dispatch() {
+    if (!state().display || !pump().started)
+        return; // not started: there is no display to hear from
     GMainContext* ctx = g_main_context_default();
     if (!g_main_context_acquire(ctx))
         return; // another thread runs the context; it dispatches for us

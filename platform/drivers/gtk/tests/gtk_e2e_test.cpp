@@ -465,6 +465,31 @@ TEST_F(GtkDriver, MoveDragWithPressedButtonMovesTheWindow) {
     EXPECT_EQ(origin(w), std::pair(ox + 100, oy + 80));
 }
 
+TEST_F(GtkDriver, ResizeDragFromTheCornerResizesTheWindow) {
+    NativeWindow w = open({200, 200, 400, 300});
+    auto [ox, oy] = origin(w);
+    int gx = ox + 198, gy = oy + 98; // inside the bottom-right corner
+    ASSERT_EQ(
+        run_x({"xdotool", "mousemove", std::to_string(gx), std::to_string(gy), "mousedown", "1"}),
+        0);
+    ASSERT_TRUE(pump_until([&] {
+        return find_event([](const Event& e) { return e.kind == Event::button && e.down; });
+    }));
+    g_events.clear();
+    D().begin_resize_drag(w, drv::Edge::bottom_right, gx, gy);
+    pump_for(100);
+    for (int step = 1; step <= 10; ++step)
+        ASSERT_EQ(run_x({"xdotool", "mousemove", std::to_string(gx + step * 5),
+                         std::to_string(gy + step * 4)}),
+                  0);
+    ASSERT_EQ(run_x({"xdotool", "mouseup", "1"}), 0);
+    EXPECT_TRUE(pump_until([&] {
+        return find_event([&](const Event& e) {
+            return e.kind == Event::configure && e.a == ox && e.b == oy && e.c == 250 && e.d == 140;
+        });
+    }));
+}
+
 std::string xprop(unsigned long id, const char* prop) {
     std::string out;
     run_x({"xprop", "-id", std::to_string(id), prop}, &out);
