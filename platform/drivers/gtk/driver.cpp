@@ -177,7 +177,18 @@ bool d_init(const drv::EventSink* sink) {
     State& s = state();
     if (!s.display) {
         gdk_set_allowed_backends("x11");
-        if (!gtk_init_check(nullptr, nullptr))
+        // One surface pixel is one screen pixel: the window layer scales for
+        // DPI itself, so GDK must not scale again (GDK_SCALE=2 on a HiDPI
+        // desktop). The setting is read when the display opens; programs we
+        // start later still get the user's own.
+        std::string scale = g_getenv("GDK_SCALE") ? g_getenv("GDK_SCALE") : "";
+        g_setenv("GDK_SCALE", "1", TRUE);
+        bool up = gtk_init_check(nullptr, nullptr);
+        if (scale.empty())
+            g_unsetenv("GDK_SCALE");
+        else
+            g_setenv("GDK_SCALE", scale.c_str(), TRUE);
+        if (!up)
             return false;
         GdkDisplay* display = gdk_display_get_default();
         if (!display || !GDK_IS_X11_DISPLAY(display))

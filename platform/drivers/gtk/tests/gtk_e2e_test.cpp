@@ -92,6 +92,9 @@ public:
         ::setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1);
         ::setenv("NO_AT_BRIDGE", "1", 1);
         ::setenv("GTK_A11Y", "none", 1);
+        // A HiDPI desktop's setting: the driver still maps one surface pixel
+        // to one screen pixel, which every pixel check below relies on.
+        ::setenv("GDK_SCALE", "2", 1);
         g_session = new XSession;
         if (!g_session->start(true, &g_skip))
             return;
@@ -709,6 +712,7 @@ TEST_F(GtkDriver, ScreenCursorAndDpi) {
     EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= 1280 && a.bottom <= 1024 &&
                 a.right > a.left);
     EXPECT_EQ(D().dpi(), 96);
+    EXPECT_STREQ(std::getenv("GDK_SCALE"), "2") << "programs started later keep the user's setting";
     D().set_cursor_pos(321, 234);
     int x = 0, y = 0;
     EXPECT_TRUE(D().get_cursor_pos(&x, &y));
