@@ -154,7 +154,8 @@ protected:
     }
 
     std::uint32_t screen_pixel(int x, int y) {
-        std::string file = std::string(TV_TEST_OUT) + "/win_on_gtk.png";
+        std::string file = std::string(TV_TEST_OUT) + "/win_on_gtk_" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
         std::string crop = "1x1+" + std::to_string(x) + "+" + std::to_string(y);
         if (run({"import", "-window", "root", "-crop", crop, "+repage", file}) != 0)
             return 0xFFFFFFFF;
