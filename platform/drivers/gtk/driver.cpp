@@ -216,6 +216,9 @@ bool d_init(const drv::EventSink* sink) {
 void d_shutdown() {
     State& s = state();
     s.sink = nullptr;
+    // Text copied in the program outlives it where a clipboard manager runs.
+    if (s.display)
+        gtk_clipboard_store(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
     tray_shutdown();
     hotkeys_shutdown();
     s.windows.clear();

@@ -154,10 +154,12 @@ void d_shape(drv::NativeWindow id, const drv::Rect* rects, int count) {
     std::vector<XRectangle> xr;
     for (int i = 0; rects && i < count; ++i) {
         const drv::Rect& r = rects[i];
-        if (r.right > r.left && r.bottom > r.top)
-            xr.push_back({short(r.left), short(r.top),
-                          static_cast<unsigned short>(r.right - r.left),
-                          static_cast<unsigned short>(r.bottom - r.top)});
+        // X rectangles are 16-bit; a window is never larger than that.
+        int l = std::clamp(r.left, -32768, 32767), t = std::clamp(r.top, -32768, 32767);
+        int rr = std::clamp(r.right, l, l + 65535), b = std::clamp(r.bottom, t, t + 65535);
+        if (rr > l && b > t)
+            xr.push_back({short(l), short(t), static_cast<unsigned short>(rr - l),
+                          static_cast<unsigned short>(b - t)});
     }
     // Straight to the X server: GDK keeps a toplevel's shape to itself on
     // this path. The visible and the input shape are the same, so a click

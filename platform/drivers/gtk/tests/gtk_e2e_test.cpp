@@ -820,6 +820,32 @@ TEST_F(GtkDriver, EntriesCalledFromAnotherThreadRunOnGtksThread) {
     EXPECT_EQ(rgb_at(shot.get(), 60, 40), 0x10C020u);
 }
 
+TEST_F(GtkDriver, BadArgumentsAreIgnoredAndTheWindowStaysUsable) {
+    NativeWindow w = open({100, 100, 200, 200}, 0xFF445566);
+    std::uint32_t px[4] = {};
+    auto* p = reinterpret_cast<const std::uint8_t*>(px);
+    D().present(w, p, 4, 2, 2, {0, 0, 2, 2});                 // stride shorter than a row
+    D().present(w, nullptr, 400, 100, 100, {0, 0, 100, 100}); // no pixels
+    D().present(w, p, 8, 2, 2, {-50, -50, 1 << 30, 1 << 30}); // dirty part far outside
+    D().present(w, p, 8, -2, 2, {0, 0, 2, 2});
+    drv::Rect odd[] = {{10, 10, 5, 5}, {-100000, -100000, 100000, 100000}, {0, 0, 1 << 30, 1}};
+    D().set_shape(w, odd, 3);
+    D().set_shape(w, nullptr, 5);
+    EXPECT_EQ(D().create_child_view(w, nullptr, {0, 0, 1, 1}), 0u);
+    D().move_child_view(12345, {0, 0, 1, 1}, true);
+    D().destroy_child_view(0);
+    EXPECT_FALSE(D().tray_add(nullptr));
+    EXPECT_EQ(D().popup_menu(w, nullptr, 3, 0, 0), 0u);
+    EXPECT_FALSE(D().register_hotkey(1, 1, 2, 0xFFFF)) << "no key makes this virtual key";
+    pump_for(100);
+    EXPECT_TRUE(viewable(w));
+    auto [ox, oy] = origin(w);
+    auto shot = screenshot(ox, oy, 100, 100, "gtk_bad_arguments");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(rgb_at(shot.get(), 50, 50), 0u)
+        << "the far-outside dirty part showed pixel (0,0) of the last image";
+}
+
 TEST_F(GtkDriver, DestroyedWindowIgnoresLaterCalls) {
     NativeWindow w = open({100, 100, 200, 200});
     D().destroy_window(w);
