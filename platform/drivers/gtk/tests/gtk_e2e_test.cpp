@@ -842,8 +842,8 @@ TEST_F(GtkDriver, BadArgumentsAreIgnoredAndTheWindowStaysUsable) {
     auto [ox, oy] = origin(w);
     auto shot = screenshot(ox, oy, 100, 100, "gtk_bad_arguments");
     ASSERT_TRUE(shot);
-    EXPECT_EQ(rgb_at(shot.get(), 50, 50), 0u)
-        << "the far-outside dirty part showed pixel (0,0) of the last image";
+    EXPECT_EQ(rgb_at(shot.get(), 0, 0), 0u)
+        << "the valid 2 x 2 present, clipped to its image, shows";
 }
 
 TEST_F(GtkDriver, DestroyedWindowIgnoresLaterCalls) {
