@@ -81,12 +81,12 @@ void arm_timer(int timeout_ms) {
     Pump& p = pump();
     std::uint64_t drain;
     [[maybe_unused]] ssize_t n = ::read(p.timer.fd, &drain, sizeof drain);
-    itimerspec spec{};
+    itimerspec when{};
     if (timeout_ms >= 0) {
-        spec.it_value.tv_sec = timeout_ms / 1000;
-        spec.it_value.tv_nsec = long(timeout_ms % 1000) * 1000000L + (timeout_ms == 0 ? 1 : 0);
+        when.it_value.tv_sec = timeout_ms / 1000;
+        when.it_value.tv_nsec = long(timeout_ms % 1000) * 1000000L + (timeout_ms == 0 ? 1 : 0);
     }
-    ::timerfd_settime(p.timer.fd, 0, &spec, nullptr);
+    ::timerfd_settime(p.timer.fd, 0, &when, nullptr);
 }
 
 // Makes the epoll set watch exactly the descriptors GLib asked for.
