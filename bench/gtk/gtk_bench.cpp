@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
     std::string dir = self_dir();
     std::vector<double> ours, plain;
     for (int i = 0; i < runs; ++i) {
-        plain.push_back(time_child(dir + "/bench_gtk_plain", {}));
+        plain.push_back(time_child(dir + "/gtk_plain_window", {}));
         ours.push_back(time_child(dir + "/bench_gtk", {"--first-frame"}));
     }
     double mo = median(ours), mp = median(plain);
