@@ -1,0 +1,68 @@
+// What the controls share: class registration, parent colours and notifications.
+#include "gfx/gdi.h"
+#include "win/control_state.h"
+#include "win/controls.h"
+#include "win/dialog.h"
+
+#include <mutex>
+
+namespace tv::win {
+
+void register_control_classes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct Entry {
+            const wchar_t* name;
+            WNDPROC proc;
+            UINT style;
+            LPCWSTR cursor;
+        };
+        const Entry entries[] = {
+            {L"Static", static_proc, 0, IDC_ARROW},
+            {L"Button", button_proc, 0, IDC_ARROW},
+            {L"Edit", edit_proc, CS_DBLCLKS, IDC_IBEAM},
+            {L"ComboBox", combo_proc, CS_DBLCLKS, IDC_ARROW},
+            {L"ComboLBox", combo_list_proc, CS_SAVEBITS, IDC_ARROW},
+            {L"ScrollBar", scrollbar_proc, 0, IDC_ARROW},
+        };
+        for (const Entry& e : entries) {
+            WNDCLASSEXW wc{};
+            wc.cbSize = sizeof wc;
+            wc.style = e.style;
+            wc.lpfnWndProc = e.proc;
+            wc.hCursor = LoadCursorW(nullptr, e.cursor);
+            wc.lpszClassName = e.name;
+            RegisterClassExW(&wc);
+        }
+    });
+}
+
+HBRUSH default_control_brush(HDC dc, UINT msg) {
+    bool window_colours = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX;
+    if (dc) {
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(window_colours ? COLOR_WINDOW : COLOR_BTNFACE));
+    }
+    return GetSysColorBrush(window_colours ? COLOR_WINDOW : COLOR_BTNFACE);
+}
+
+HBRUSH control_colors(HWND control, HDC dc, UINT msg) {
+    HWND parent = GetParent(control);
+    default_control_brush(dc, msg);
+    HBRUSH b = parent ? reinterpret_cast<HBRUSH>(SendMessageW(parent, msg, WPARAM(dc),
+                                                              reinterpret_cast<LPARAM>(control)))
+                      : nullptr;
+    return b ? b : default_control_brush(dc, msg);
+}
+
+void notify_parent(HWND control, UINT code) {
+    if (HWND parent = GetParent(control))
+        SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code),
+                     reinterpret_cast<LPARAM>(control));
+}
+
+HFONT control_font(HFONT set) {
+    return set ? set : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+} // namespace tv::win
