@@ -21,7 +21,8 @@ namespace tv::gtk::test {
 namespace {
 
 XSession* g_session = nullptr;
-std::string g_skip;
+std::string g_skip;    // the display tools are missing
+std::string g_failure; // the window layer did not run on the gtk driver
 std::string g_runtime;
 
 class WinOnGtk : public ::testing::Environment {
@@ -35,8 +36,16 @@ public:
         g_session = new XSession;
         if (!g_session->start(true, &g_skip))
             return;
-        if (!tv::win::use_driver(tv::drv::gtk_driver()))
-            g_skip = "the window layer did not take the gtk driver";
+        // As a program's entry does it: the display driver is registered,
+        // and with a display present the choice falls on it.
+        ::unsetenv("TARNVALE_DRIVER");
+        tv::win::register_display_driver(tv::drv::gtk_driver());
+        std::string error;
+        const tv::drv::Driver* chosen = tv::win::choose_driver(&error);
+        if (chosen != tv::drv::gtk_driver())
+            g_failure = "the gtk driver was not chosen: " + error;
+        else if (!tv::win::use_driver(chosen))
+            g_failure = "the window layer did not take the gtk driver";
     }
     void TearDown() override {
         delete g_session;
@@ -130,6 +139,7 @@ protected:
     void SetUp() override {
         if (!g_skip.empty())
             GTEST_SKIP() << g_skip;
+        ASSERT_TRUE(g_failure.empty()) << g_failure;
         g_seen = {};
         static bool registered = false;
         if (!registered) {
