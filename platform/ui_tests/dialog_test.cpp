@@ -332,3 +332,64 @@ TEST_F(DialogTest, TabMovesAmongTabStopsAndCloseIsCancel) {
 }
 
 } // namespace
+
+namespace {
+
+const DLGITEMTEMPLATEW kAllItems[] = {
+    {L"Static", L"用户名:", 200, 7, 9, 40, 10, WS_VISIBLE},
+    {L"Edit", L"tarnvale 用户", 201, 50, 7, 110, 14, WS_VISIBLE | WS_TABSTOP | WS_BORDER},
+    {L"Static", MAKEINTRESOURCEW(131), 202, 170, 7, 20, 12, WS_VISIBLE | SS_BITMAP},
+    {L"Button", L"记住我", 203, 7, 26, 60, 10, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
+    {L"Button", L"选项一", 204, 70, 26, 50, 10,
+     WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON},
+    {L"Button", L"选项二", 205, 125, 26, 50, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
+    {L"ComboBox", L"", 206, 7, 40, 100, 80, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST},
+    {L"Edit", L"", 207, 7, 58, 150, 40,
+     WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY},
+    {L"ScrollBar", L"", 208, 165, 40, 10, 58, WS_VISIBLE | SBS_VERT},
+    {L"Button", L"确定", IDOK, 70, 104, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
+    {L"Button", L"取消", IDCANCEL, 125, 104, 50, 14, WS_VISIBLE | WS_TABSTOP},
+};
+const DLGTEMPLATEW kAll{600,         DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                        0,           L"所有控件",
+                        0,           0,
+                        190,         124,
+                        L"微软雅黑", 9,
+                        kAllItems,   std::size(kAllItems)};
+
+} // namespace
+
+TEST_F(DialogTest, DialogWithEveryControlPaints) {
+    HWND dlg = CreateDialogIndirectParamW(nullptr, &kAll, owner, nullptr, 0);
+    ASSERT_TRUE(dlg);
+    SendDlgItemMessageW(dlg, 206, CB_ADDSTRING, 0, LPARAM(L"推荐应用"));
+    SendDlgItemMessageW(dlg, 206, CB_SETCURSEL, 0, 0);
+    CheckDlgButton(dlg, 203, BST_CHECKED);
+    CheckDlgButton(dlg, 205, BST_CHECKED);
+    SetDlgItemTextW(dlg, 207,
+                    L"Tarnvale\r\n\r\n在线使用视频、新闻、游戏、工具等应用\r\n"
+                    L"在线应用、客户端应用、移动应用\r\nhttp://127.0.0.1:18080/");
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 10, 3, 4, 0};
+    SetScrollInfo(GetDlgItem(dlg, 208), SB_CTL, &si, TRUE);
+    pump();
+    save_shot(dlg, "dialog_all_controls");
+
+    // The picture static shows the red bitmap resource at its place.
+    RECT pic;
+    GetWindowRect(GetDlgItem(dlg, 202), &pic);
+    RECT wr;
+    GetWindowRect(dlg, &wr);
+    EXPECT_EQ(headless::presented_pixel(dlg, pic.left - wr.left + 2, pic.top - wr.top + 2) &
+                  0xFFFFFF,
+              0xFF0000u);
+    // The default button is framed in the accent colour, the other one is not.
+    RECT ok, cancel;
+    GetWindowRect(GetDlgItem(dlg, IDOK), &ok);
+    GetWindowRect(GetDlgItem(dlg, IDCANCEL), &cancel);
+    EXPECT_EQ(headless::presented_pixel(dlg, ok.left - wr.left, ok.top - wr.top + 5) & 0xFFFFFF,
+              0x0078D7u);
+    EXPECT_NE(headless::presented_pixel(dlg, cancel.left - wr.left, cancel.top - wr.top + 5) &
+                  0xFFFFFF,
+              0x0078D7u);
+    EXPECT_EQ(SendDlgItemMessageW(dlg, 207, EM_GETLINECOUNT, 0, 0) >= 5, true);
+}

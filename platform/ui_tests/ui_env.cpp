@@ -12,9 +12,12 @@ namespace uitest {
 HWND make_control(const wchar_t* cls, DWORD style, RECT r, HWND parent, int id,
                   const wchar_t* text) {
     tv::win::register_control_classes();
-    return CreateWindowExW(0, cls, text, style | WS_CHILD | WS_VISIBLE, r.left, r.top,
-                           r.right - r.left, r.bottom - r.top, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    HWND h = CreateWindowExW(0, cls, text, style | WS_CHILD | WS_VISIBLE, r.left, r.top,
+                             r.right - r.left, r.bottom - r.top, parent,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    // Sibling order is creation order, as radio groups and tab order read it.
+    SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return h;
 }
 
 void press(HWND top, unsigned vk, unsigned mods) {

@@ -507,8 +507,8 @@ LRESULT combo_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         return 0;
     case WM_SETTEXT:
-        if (s->edit) {
-            SetWindowTextW(s->edit, reinterpret_cast<LPCWSTR>(lp));
+        if (s->edit) { // the combo box's own change of its edit part notifies nothing
+            set_edit_text(hwnd, *s, lp ? reinterpret_cast<LPCWSTR>(lp) : L"");
             return TRUE;
         } else {
             int i = lp ? find_item(*s, -1, reinterpret_cast<LPCWSTR>(lp), true) : CB_ERR;
