@@ -26,20 +26,21 @@ convert -size 120x4 xc:'#8C8C8C' -fill '#303030' -draw 'line 0,3 119,3' \
 # --- Title-bar buttons: strips of three 28 x 24 frames (normal, pressed,
 # hover), hard-edged white glyphs on magenta so no pixel mixes into the key.
 button() { # name, draw-normal, draw-hover
-  convert -size 28x24 xc:$M +antialias -stroke white -strokewidth 1.6 -fill none -draw "$2" f0.png
-  convert -size 28x24 xc:$M +antialias -stroke white -strokewidth 1.6 -fill none -draw "$2" f1.png
-  convert -size 28x24 xc:$M +antialias -stroke white -strokewidth 2.4 -fill none -draw "${3:-$2}" f2.png
+  convert -size 28x24 xc:$M +antialias -stroke white -strokewidth 1.5 -fill none -draw "$2" f0.png
+  convert -size 28x24 xc:$M +antialias -stroke white -strokewidth 1.5 -fill none -draw "$2" f1.png
+  convert -size 28x24 xc:$M +antialias -stroke white -strokewidth 1.5 -fill none -draw "${3:-$2}" f2.png
   convert f0.png f1.png f2.png +append +antialias -alpha off -type TrueColor BMP3:$1
   rm -f f0.png f1.png f2.png
 }
 button sys_close.bmp 'line 9,7 18,16 line 18,7 9,16'
 button sys_min.bmp 'line 9,15 18,15'
-button sys_max.bmp 'rectangle 9,7 18,16'
-button sys_restore.bmp 'rectangle 9,9 16,16 polyline 11,9 11,7 18,7 18,14 16,14'
+button sys_max.bmp 'rectangle 9,7 18,16 line 9,8 18,8' 'rectangle 8,6 19,17 line 8,7 19,7'
+button sys_restore.bmp 'rectangle 9,9 16,16 line 9,10 16,10 polyline 11,9 11,7 18,7 18,14 16,14' \
+  'rectangle 8,9 16,17 line 8,10 16,10 polyline 11,9 11,6 19,6 19,14 16,14'
 button title_menu.bmp 'line 9,8 18,8 line 9,12 18,12 line 9,16 18,16'
-button title_color.bmp 'circle 13.5,12 13.5,6 line 13.5,6 13.5,18'
+button title_color.bmp 'polygon 8,8 11,6 16,6 19,8 21,11 18,12 18,18 9,18 9,12 6,11'
 button title_feedback.bmp 'roundrectangle 7,7 20,15 2,2 polyline 10,15 10,19 14,15'
-button title_refresh.bmp 'arc 8,7 19,18 -60,240 polyline 16,6 19,8 17,11'
+button title_refresh.bmp 'arc 8,7 19,18 20,300 fill white polygon 15,5 19,8 15,10'
 
 # --- Owner-draw dialog button: four 72 x 24 frames (normal, hover, pressed,
 # disabled), rounded, magenta outside the corners.
@@ -116,3 +117,8 @@ convert \( -size 13x13 xc:$M +antialias -fill white -stroke '#8C8C8C' -draw 'cir
   +append -alpha off -type TrueColor BMP3:$RES/6003.bmp
 convert -size 95x85 xc:$M +antialias -fill '#FFFFFF' -stroke '#C4C4C4' -draw 'roundrectangle 0,0 94,84 4,4' \
   -alpha off -type TrueColor BMP3:$RES/6004.bmp
+
+# No time stamps in the PNG files, so redrawing changes only what changed.
+for f in *.png; do
+  convert "$f" -strip -define png:exclude-chunk=date,time "$f"
+done
