@@ -185,19 +185,23 @@ bool peek_core(MSG* out, HWND hwnd_filter, UINT first, UINT last, UINT flags) {
     }
     if (take_input_message(q, out, filter, remove))
         return true;
+    // The quit comes before paint and timers, as on Windows: a window that
+    // never validates its update region must not keep a loop from ending.
+    {
+        std::lock_guard lock(q.mu);
+        if (q.quit && filter.wants(WM_QUIT)) {
+            *out = MSG{nullptr, WM_QUIT, WPARAM(q.quit_code), 0, DWORD(now_ms()), {}, 0};
+            if (remove)
+                q.quit = false;
+            return true;
+        }
+    }
     if (filter.wants(WM_PAINT) && hwnd_filter != reinterpret_cast<HWND>(-1))
         if (take_paint_message(q, out, hwnd_filter))
             return true;
     if (filter.wants(WM_TIMER) || filter.wants(WM_MOUSEHOVER))
         if (take_timer_message(q, out, filter, remove))
             return true;
-    std::lock_guard lock(q.mu);
-    if (q.quit && filter.wants(WM_QUIT)) {
-        *out = MSG{nullptr, WM_QUIT, WPARAM(q.quit_code), 0, DWORD(now_ms()), {}, 0};
-        if (remove)
-            q.quit = false;
-        return true;
-    }
     return false;
 }
 

@@ -25,6 +25,8 @@ TEST_F(QueueTest, RetrievalFollowsWindowsOrder) {
         if (msg == WM_USER + 9 || msg == WM_USER + 1 || msg == WM_USER + 2 ||
             msg == WM_LBUTTONDOWN || msg == WM_PAINT || msg == WM_TIMER)
             log.push_back(msg);
+        if (msg == WM_TIMER)
+            PostQuitMessage(3); // a quit waiting earlier would come before paint and timers
         return kDefault;
     });
     SetTimer(w, 1, 100, nullptr);
@@ -33,7 +35,6 @@ TEST_F(QueueTest, RetrievalFollowsWindowsOrder) {
     headless::mouse_button(w, tv::drv::MouseButton::left, true, 5, 5); // input
     PostMessageW(w, WM_USER + 1, 0, 0);
     PostMessageW(w, WM_USER + 2, 0, 0);
-    PostQuitMessage(3);
     std::thread sender([&] { SendMessageW(w, WM_USER + 9, 0, 0); });
     while (pending_sent() == 0)
         std::this_thread::yield();
@@ -88,6 +89,24 @@ TEST_F(QueueTest, ThreadMessagesAndQuitFromAnotherThread) {
     EXPECT_EQ(m.wParam, 5u);
     t.join();
     EXPECT_FALSE(PostThreadMessageW(0x7FFFFFF0, WM_APP, 0, 0)); // no such thread
+}
+
+TEST_F(QueueTest, QuitComesBeforePaintThatIsNeverValidated) {
+    HWND w = make_window(L"TestWnd", WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
+    int paints = 0;
+    set_handler(w, [&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+        if (msg == WM_PAINT) {
+            ++paints; // never validates: WM_PAINT would come forever
+            return 0;
+        }
+        return kDefault;
+    });
+    InvalidateRect(w, nullptr, FALSE);
+    PostQuitMessage(3);
+    MSG m;
+    EXPECT_FALSE(GetMessageW(&m, nullptr, 0, 0));
+    EXPECT_EQ(3u, m.wParam);
+    EXPECT_EQ(0, paints);
 }
 
 TEST_F(QueueTest, TranslateTurnsKeyDownIntoCharAheadOfLaterMessages) {
