@@ -5,6 +5,7 @@
 #include "install.h"
 #include "messages.h"
 #include "transfer.h"
+#include "win/ipc.h"
 #include "win/winuser.h"
 
 #include <memory>
@@ -15,6 +16,9 @@ CDownloadQueue* CDownloadQueue::GetQueue() {
 }
 
 void CDownloadQueue::SetMainWindow(HWND hwnd, CAppDatabase* database) {
+    // An update report carries a pointer the main window frees: one sent from
+    // another process would name memory of its own choosing.
+    tv::win::ipc::keep_message_in_process(UM_DOWNLOAD_REPORT);
     m_hMainWnd = hwnd;
     m_pDatabase = database;
 }

@@ -159,7 +159,9 @@ DWORD Transfer::start() {
     while (!head_done_ && !done_) {
         pump();
     }
-    if (done_ && result_ != CURLE_OK) {
+    // A body that broke off after a complete head is the reader's failure:
+    // the request itself was answered, and the bytes that came are readable.
+    if (done_ && result_ != CURLE_OK && !head_done_) {
         return error_from_curl(result_);
     }
     long code = 0;
