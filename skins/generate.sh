@@ -11,16 +11,16 @@ bmp() { convert "$@" -alpha off -type TrueColor "BMP3:$last"; }
 
 # --- Frame: a flat title bar a little lighter than the theme colour, thin
 # borders with a darker outer line. Opaque: blended over the colour at 80.
-convert -size 120x30 gradient:'#A8A8A8-#8C8C8C' -fill '#D8D8D8' -draw 'line 0,0 119,0' \
+convert -size 120x30 gradient:'#8E8E8E-#6E6E6E' -fill '#D8D8D8' -draw 'line 0,0 119,0' \
   -alpha off -type TrueColor BMP3:frame_top.bmp
 for side in left right; do
   if [ $side = left ]; then edge=0; else edge=3; fi
-  convert -size 4x30 gradient:'#A8A8A8-#8C8C8C' \( -size 4x26 xc:'#8C8C8C' \) \
-    \( -size 4x4 xc:'#8C8C8C' \) -append -fill '#303030' -draw "line $edge,0 $edge,59" \
+  convert -size 4x30 gradient:'#8E8E8E-#6E6E6E' \( -size 4x26 xc:'#6E6E6E' \) \
+    \( -size 4x4 xc:'#6E6E6E' \) -append -fill '#303030' -draw "line $edge,0 $edge,59" \
     -draw 'line 0,59 3,59' -fill '#D8D8D8' -draw 'line 0,0 3,0' \
     -alpha off -type TrueColor BMP3:frame_$side.bmp
 done
-convert -size 120x4 xc:'#8C8C8C' -fill '#303030' -draw 'line 0,3 119,3' \
+convert -size 120x4 xc:'#6E6E6E' -fill '#303030' -draw 'line 0,3 119,3' \
   -alpha off -type TrueColor BMP3:frame_bottom.bmp
 
 # --- Title-bar buttons: strips of three 28 x 24 frames (normal, pressed,
@@ -57,9 +57,9 @@ rm -f c?.png
 
 # --- Tinted strips (blended over the theme colour at alpha 80, no key):
 # main-window tabs 75 x 82 and settings tabs 30 x 27, four frames each.
-convert \( -size 75x82 xc:'#8C8C8C' \) \( -size 75x82 xc:'#FFFFFF' \) \
+convert \( -size 75x82 xc:'#6E6E6E' \) \( -size 75x82 xc:'#FFFFFF' \) \
   \( -size 75x82 xc:'#000000' -fill '#FFFFFF' -draw 'rectangle 0,79 74,81' \) \
-  \( -size 75x82 xc:'#8C8C8C' \) +append -alpha off -type TrueColor BMP3:ToolbarImage.bmp
+  \( -size 75x82 xc:'#6E6E6E' \) +append -alpha off -type TrueColor BMP3:ToolbarImage.bmp
 convert \( -size 30x27 xc:'#C8C8C8' -fill '#FFFFFF' -draw 'line 0,26 29,26' \) \
   \( -size 30x27 xc:'#F0F0F0' -fill '#FFFFFF' -draw 'line 0,26 29,26' \) \
   \( -size 30x27 xc:'#FFFFFF' -fill '#303030' -draw 'rectangle 0,0 3,26' \) \

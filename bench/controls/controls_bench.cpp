@@ -45,8 +45,8 @@ void BM_GridRepaint(benchmark::State& state) {
         return;
     }
     CWnd host;
-    host.CreateEx(0, AfxRegisterWndClass(0), L"host", WS_POPUP | WS_VISIBLE, 0, 0, kWidth,
-                  kHeight, nullptr, nullptr);
+    host.CreateEx(0, AfxRegisterWndClass(0), L"host", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
+                  nullptr, nullptr);
     CBenchGrid grid;
     grid.Create(&host);
     grid.MoveWindow(0, 0, kWidth, kHeight);
