@@ -374,3 +374,42 @@ TEST_F(ControlTest, ScrollBarClicksGiveTheirCodesAndPositions) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ControlTest, AnyWindowWithWsVscrollHasAWorkingStandardBar) {
+    HWND pane =
+        make_window(L"TestWnd", WS_CHILD | WS_VISIBLE | WS_VSCROLL, {20, 20, 220, 220}, top, 70);
+    std::vector<WPARAM> own;
+    set_handler(pane, [&](HWND, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (msg == WM_VSCROLL) {
+            EXPECT_EQ(lp, 0) << "a window's own bar has no control handle";
+            own.push_back(wp);
+            return 0;
+        }
+        return kDefault;
+    });
+    RECT client;
+    GetClientRect(pane, &client);
+    EXPECT_EQ(client.right, 200 - GetSystemMetrics(SM_CXVSCROLL)) << "the bar takes its width";
+
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+    SetScrollInfo(pane, SB_VERT, &si, TRUE);
+    pump();
+    click_child(pane, client.right + 5, client.bottom - 5);
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_EQ(LOWORD(own[0]), SB_LINEDOWN);
+    EXPECT_EQ(LOWORD(own[1]), SB_ENDSCROLL);
+
+    // Nothing to scroll and no SIF_DISABLENOSCROLL: the bar goes and the client widens.
+    si = {sizeof si, SIF_RANGE | SIF_PAGE, 0, 5, 10, 0, 0};
+    SetScrollInfo(pane, SB_VERT, &si, TRUE);
+    GetClientRect(pane, &client);
+    EXPECT_EQ(client.right, 200);
+    EXPECT_FALSE(GetWindowLongW(pane, GWL_STYLE) & WS_VSCROLL);
+    ShowScrollBar(pane, SB_VERT, TRUE);
+    GetClientRect(pane, &client);
+    EXPECT_EQ(client.right, 200 - GetSystemMetrics(SM_CXVSCROLL));
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // Default message handling: the non-client frame (size, hit codes, a plain
 // painted caption and border), system commands, text, icons and cursors.
 #include "win/internal.h"
+#include "win/controls.h"
 
 #include <algorithm>
 #include <cstring>
@@ -352,6 +353,9 @@ namespace gfx = tv::gfx;
 namespace drv = tv::drv;
 
 LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    // The standard scroll bars of WS_VSCROLL / WS_HSCROLL windows (scrollbar.cpp).
+    if (LRESULT r = 0; tv::win::scrollbar_nc_message(hwnd, msg, wp, lp, &r))
+        return r;
     switch (msg) {
     case WM_NCCREATE:
         return TRUE;

@@ -329,17 +329,48 @@ bool track_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 } // namespace
 
+namespace {
+// The bar's own call of the default handling, which reaches this function
+// again from DefWindowProcW: that inner call must do the default only.
+thread_local HWND t_default_hwnd = nullptr;
+thread_local UINT t_default_msg = 0;
+
+LRESULT call_default(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    HWND saved_hwnd = t_default_hwnd;
+    UINT saved_msg = t_default_msg;
+    t_default_hwnd = hwnd;
+    t_default_msg = msg;
+    LRESULT r = DefWindowProcW(hwnd, msg, wp, lp);
+    t_default_hwnd = saved_hwnd;
+    t_default_msg = saved_msg;
+    return r;
+}
+} // namespace
+
 bool scrollbar_nc_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
     if (track_message(hwnd, msg, wp, lp)) {
         *result = 0;
         return true;
     }
+    switch (msg) {
+    case WM_NCCALCSIZE:
+    case WM_NCHITTEST:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCPAINT:
+    case WM_NCDESTROY:
+        break;
+    default:
+        return false; // the common case, without touching the window
+    }
+    if (t_default_hwnd == hwnd && t_default_msg == msg)
+        return false;
     LONG style = GetWindowLongW(hwnd, GWL_STYLE);
     if (!(style & (WS_VSCROLL | WS_HSCROLL)))
         return false;
     switch (msg) {
     case WM_NCCALCSIZE: {
-        *result = DefWindowProcW(hwnd, msg, wp, lp);
+        *result = call_default(hwnd, msg, wp, lp);
         RECT* r = reinterpret_cast<RECT*>(lp); // rgrc[0] either way
         if (style & WS_VSCROLL)
             r->right = std::max(r->left, r->right - GetSystemMetrics(SM_CXVSCROLL));
@@ -372,7 +403,7 @@ bool scrollbar_nc_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT* re
         return true;
     }
     case WM_NCPAINT: {
-        *result = DefWindowProcW(hwnd, msg, wp, lp);
+        *result = call_default(hwnd, msg, wp, lp);
         HDC dc = GetWindowDC(hwnd);
         RECT win, client;
         GetWindowRect(hwnd, &win);
