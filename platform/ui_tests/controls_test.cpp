@@ -413,3 +413,79 @@ TEST_F(ControlTest, AnyWindowWithWsVscrollHasAWorkingStandardBar) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ControlTest, CaretBlinksOnTheTestClockAndPasswordsStayInside) {
+    HWND edit = make_control(L"Edit", ES_PASSWORD | ES_AUTOHSCROLL, {10, 10, 200, 34}, top, 24);
+    SetFocus(edit);
+    pump();
+    RECT c;
+    GetClientRect(edit, &c);
+    POINT caret = on_top(edit, 2, c.bottom / 2); // the caret of an empty box sits at the margin
+    std::uint32_t on = headless::presented_pixel(top, caret.x, caret.y);
+    headless::advance_clock(600);
+    pump();
+    std::uint32_t off = headless::presented_pixel(top, caret.x, caret.y);
+    EXPECT_NE(on, off) << "the caret blinks";
+    headless::advance_clock(600);
+    pump();
+    EXPECT_EQ(headless::presented_pixel(top, caret.x, caret.y), on);
+
+    headless::type_text(top, L"secret");
+    pump();
+    headless::set_clipboard_text(L"before");
+    press(top, 'A', kModControl);
+    press(top, 'C', kModControl);
+    press(top, 'X', kModControl);
+    EXPECT_EQ(headless::clipboard_text(), L"before") << "a password is never copied";
+    EXPECT_EQ(text_of(edit), L"") << "cutting still removes it";
+}
+
+TEST_F(ControlTest, OwnerDrawComboMeasuresAndDrawsThroughItsParent) {
+    std::vector<std::pair<UINT, UINT>> measured; // itemID, height given back
+    std::vector<DRAWITEMSTRUCT> drawn;
+    set_handler(top, [&](HWND, UINT msg, WPARAM, LPARAM lp) -> LRESULT {
+        if (msg == WM_MEASUREITEM) {
+            auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+            EXPECT_EQ(mi->CtlType, UINT(ODT_COMBOBOX));
+            mi->itemHeight = mi->itemID == UINT(-1) ? 14 : 20;
+            measured.emplace_back(mi->itemID, mi->itemHeight);
+            return TRUE;
+        }
+        if (msg == WM_DRAWITEM) {
+            drawn.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lp));
+            return TRUE;
+        }
+        return kDefault;
+    });
+    HWND combo = make_control(L"ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+                              {10, 10, 200, 200}, top, 34);
+    EXPECT_EQ(measured, (std::vector<std::pair<UINT, UINT>>{{UINT(-1), 14}, {0, 20}}));
+    EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, WPARAM(-1), 0), 14);
+    EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0), 20);
+    SendMessageW(combo, CB_ADDSTRING, 0, LPARAM(L"甲"));
+    SendMessageW(combo, CB_ADDSTRING, 0, LPARAM(L"乙"));
+    SendMessageW(combo, CB_SETCURSEL, 1, 0);
+    pump();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back().itemID, 1u);
+    EXPECT_TRUE(drawn.back().itemState & ODS_COMBOBOXEDIT) << "the selection field";
+    EXPECT_EQ(drawn.back().hwndItem, combo);
+
+    drawn.clear();
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    pump();
+    std::vector<DRAWITEMSTRUCT> items;
+    for (const DRAWITEMSTRUCT& d : drawn)
+        if (!(d.itemState & ODS_COMBOBOXEDIT))
+            items.push_back(d);
+    ASSERT_EQ(items.size(), 2u) << "each list item";
+    EXPECT_EQ(items[1].rcItem.bottom - items[1].rcItem.top, 20);
+    EXPECT_TRUE(items[1].itemState & ODS_SELECTED) << "the chosen one is highlighted";
+    EXPECT_FALSE(items[0].itemState & ODS_SELECTED);
+    SendMessageW(combo, CB_SETITEMHEIGHT, 0, 300);
+    EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0), 20) << "an absurd height is refused";
+}
+
+} // namespace
