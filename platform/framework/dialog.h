@@ -39,9 +39,6 @@ public:
     void MapDialogRect(LPRECT lpRect) const { ::MapDialogRect(m_hWnd, lpRect); }
     // Over the owner (or the given window), else over the work area.
     void CenterWindow(CWnd* pAlternateOwner = nullptr);
-    CMenu* GetSystemMenu(BOOL bRevert) const {
-        return CMenu::FromHandle(::GetSystemMenu(m_hWnd, bRevert));
-    }
 
     void SetDlgItemText(int nID, LPCTSTR text) { ::SetDlgItemTextW(m_hWnd, nID, text); }
     int GetDlgItemText(int nID, CString& rString) const;

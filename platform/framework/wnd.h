@@ -10,6 +10,7 @@
 #include "win/winuser.h"
 
 class CScrollBar; // a standard control of its own header
+class CMenu;      // framework/menu.h
 
 // Anything with a message map.
 class CCmdTarget {
@@ -168,6 +169,8 @@ public:
     int ReleaseDC(CDC* pDC);
 
     BOOL IsWindow() const { return ::IsWindow(m_hWnd); }
+    // The window's system menu as a temporary object (framework/menu.cpp).
+    CMenu* GetSystemMenu(BOOL bRevert) const;
 
 protected:
     static const AFX_MSGMAP* GetThisMessageMap();

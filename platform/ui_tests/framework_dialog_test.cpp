@@ -292,3 +292,40 @@ TEST_F(FrameworkDialogTest, MenusAndTheSystemMenuReachTheDialog) {
 }
 
 } // namespace
+
+namespace {
+
+// A dialog that puts the focus on Cancel itself and says so by returning FALSE.
+class CCancelFirstDlg : public CSettingsDlg {
+public:
+    using CSettingsDlg::CSettingsDlg;
+    BOOL OnInitDialog() override {
+        CSettingsDlg::OnInitDialog();
+        GotoDlgCtrl(GetDlgItem(IDCANCEL));
+        return FALSE;
+    }
+};
+
+TEST_F(FrameworkDialogTest, InitDialogReturningFalseKeepsItsOwnFocus) {
+    CCancelFirstDlg dlg(&owner);
+    int focus_id = 0;
+    dlg.step = [&](CSettingsDlg& d) {
+        focus_id = ::GetDlgCtrlID(::GetFocus());
+        d.keys(VK_TAB);
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(d, 301)) << "Tab goes on from there, wrapping";
+        d.NextDlgCtrl();
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(d, 302));
+        d.keys(VK_ESCAPE);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(focus_id, IDCANCEL);
+}
+
+TEST_F(FrameworkDialogTest, SystemMenuOfAnyWindow) {
+    CMenu* sys = owner.GetSystemMenu(FALSE);
+    ASSERT_TRUE(sys);
+    EXPECT_EQ(sys->GetMenuItemID(0), UINT(SC_RESTORE));
+    EXPECT_EQ(owner.GetSystemMenu(TRUE), nullptr) << "revert gives the default back";
+}
+
+} // namespace

@@ -272,10 +272,14 @@ HWND create_dialog_hidden(HINSTANCE module, const DLGTEMPLATEW& tmpl, HWND paren
     }
 
     HWND first = first_tab_stop(dlg);
-    if (SendMessageW(dlg, WM_INITDIALOG, WPARAM(first), param) && IsWindow(dlg))
-        s->focus = first_tab_stop(dlg);
+    LRESULT set_default_focus = SendMessageW(dlg, WM_INITDIALOG, WPARAM(first), param);
     if (!IsWindow(dlg))
         return nullptr;
+    if (set_default_focus) {
+        s->focus = first_tab_stop(dlg);
+    } else if (HWND f = GetFocus(); f && IsChild(dlg, f)) {
+        s->focus = f; // FALSE: the dialog chose its focus itself and keeps it
+    }
     if (tmpl.style & DS_CENTER)
         center_window(dlg, owner);
     return dlg;
@@ -292,7 +296,10 @@ INT_PTR run_modal_dialog(HWND dlg, bool (*pretranslate)(MSG*)) {
     if (!s->ended) {
         ShowWindow(dlg, SW_SHOWNORMAL);
         HWND f = s->focus && IsChild(dlg, s->focus) ? s->focus : nullptr;
-        SetFocus(f ? f : dlg);
+        if (f)
+            SetFocus(f);
+        else if (HWND now = GetFocus(); now != dlg && !IsChild(dlg, now))
+            SetFocus(dlg);
         UpdateWindow(dlg);
     }
     MSG m{};
@@ -368,8 +375,12 @@ LRESULT DefDlgProcW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NEXTDLGCTL: {
         HWND target = lp ? reinterpret_cast<HWND>(wp)
                          : GetNextDlgTabItem(hwnd, GetFocus(), wp ? TRUE : FALSE);
-        if (target && IsChild(hwnd, target))
+        if (target && IsChild(hwnd, target)) {
+            // Remembered too: a dialog still hidden in WM_INITDIALOG gets it when shown.
+            if (s)
+                s->focus = target;
             SetFocus(target);
+        }
         return 0;
     }
     case WM_ACTIVATE:
