@@ -29,6 +29,7 @@ protected:
     void OnPaint();
     void OnLButtonUp(UINT flags, CPoint point);
     void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonDblClk(UINT flags, CPoint point);
     void OnMouseMove(UINT flags, CPoint point);
     void OnTimer(UINT_PTR id);
     DECLARE_MESSAGE_MAP()

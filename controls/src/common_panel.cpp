@@ -10,6 +10,7 @@ ON_WM_ERASEBKGND()
 ON_WM_PAINT()
 ON_WM_LBUTTONUP()
 ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
 ON_WM_MOUSEMOVE()
 ON_WM_TIMER()
 END_MESSAGE_MAP()
@@ -51,6 +52,12 @@ void CCommonPanel::OnLButtonDown(UINT flags, CPoint point) {
     for (size_t i = 0; i < m_controls.size(); ++i)
         m_controls[i]->OnLButtonDown(int(flags), point);
     CDialog::OnLButtonDown(flags, point);
+}
+
+// A quick second click arrives as a double click; the hosted buttons take it
+// as the press it is, or every other click on them would be lost.
+void CCommonPanel::OnLButtonDblClk(UINT flags, CPoint point) {
+    OnLButtonDown(flags, point);
 }
 
 void CCommonPanel::OnMouseMove(UINT flags, CPoint point) {
