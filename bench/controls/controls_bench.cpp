@@ -1,10 +1,12 @@
 // Repaint costs of the skinned controls next to a plain fill of the same area.
 #include "Hostkeep.h"
 #include "ImageShowWnd.h"
+#include "NewSkinDlgEx.h"
 #include "image_draw.h"
 #include "mem_dc.h"
 
 #include "drivers/headless/headless.h"
+#include "win/dialog.h"
 #include "win/driver_select.h"
 
 #include <benchmark/benchmark.h>
@@ -63,6 +65,42 @@ void BM_GridRepaint(benchmark::State& state) {
     host.DestroyWindow();
 }
 BENCHMARK(BM_GridRepaint)->Unit(benchmark::kMillisecond);
+
+constexpr int kDialogId = 3201;
+const DLGTEMPLATEW kTemplate{kDialogId, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                             0,         L"Tarnvale",
+                             0,         0,
+                             300,       200,
+                             nullptr,   0,
+                             nullptr,   0};
+const tv::win::DialogTable g_dialogs{&kTemplate, 1};
+
+class CBenchDlg : public CNewSkinDlgEx {
+public:
+    CBenchDlg() : CNewSkinDlgEx(kDialogId, 1) {}
+};
+
+// Frame and client area of a 900 x 650 skinned dialog, painted and presented.
+void BM_SkinnedFrameRepaint(benchmark::State& state) {
+    if (!UseHeadless()) {
+        state.SkipWithError("no headless driver");
+        return;
+    }
+    CHostkeep::Instance()->m_crMainColor = RGB(0, 0x74, 0xAA);
+    CBenchDlg dlg;
+    dlg.Create(kDialogId);
+    dlg.SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_NOMOVE);
+    dlg.ShowWindow(SW_SHOW);
+    if (dlg.GetFrameInsets().top == 0) {
+        state.SkipWithError("theme.xml not found in Skins/ beside the program");
+        dlg.DestroyWindow();
+        return;
+    }
+    for (auto _ : state)
+        dlg.RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    dlg.DestroyWindow();
+}
+BENCHMARK(BM_SkinnedFrameRepaint)->Unit(benchmark::kMillisecond);
 
 void BM_PlainFill(benchmark::State& state) {
     CMemDC mem(kWidth, kHeight);
