@@ -3,6 +3,8 @@
 // completion and selection, owner-draw buttons and scroll bar clicks.
 #include "ui_env.h"
 
+#include <climits>
+
 using namespace tvtest;
 using namespace uitest;
 namespace headless = tv::headless;
@@ -360,17 +362,30 @@ TEST_F(ControlTest, ScrollBarClicksGiveTheirCodesAndPositions) {
         SCROLLINFO in;
         int want_pos;
         UINT want_page;
-    } clamps[] = {{{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, 500, 0}, 81, 20},
-                  {{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, -5, 0}, 0, 20},
-                  {{sizeof(SCROLLINFO), SIF_PAGE, 0, 0, 1000, 0, 0}, 0, 101},
-                  {{sizeof(SCROLLINFO), SIF_RANGE, 10, 5, 0, 0, 0}, 10, 1}};
+    } clamps[] = {
+        {{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, 500, 0}, 81, 20},
+        {{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, -5, 0}, 0, 20},
+        {{sizeof(SCROLLINFO), SIF_PAGE, 0, 0, 1000, 0, 0}, 0, 101},
+        {{sizeof(SCROLLINFO), SIF_RANGE, 10, 5, 0, 0, 0}, 10, 1},
+        {{sizeof(SCROLLINFO), SIF_ALL, INT_MIN, INT_MAX, 0x7FFFFFFF, 0, 0}, 0, 0x7FFFFFFF}};
     for (const Clamp& c : clamps) {
         SetScrollInfo(bar, SB_CTL, &c.in, FALSE);
         SCROLLINFO out{sizeof out, SIF_ALL, 0, 0, 0, 0, 0};
         GetScrollInfo(bar, SB_CTL, &out);
         EXPECT_EQ(out.nPos, c.want_pos);
         EXPECT_EQ(out.nPage, c.want_page);
+        pump(); // painting a bar with the extreme values must stay defined
     }
+    // A drag over the widest range still lands on a position inside it.
+    scrolls.clear();
+    POINT mid = on_top(bar, 8, 100);
+    headless::mouse_button(top, MouseButton::left, true, mid.x, mid.y);
+    headless::mouse_move(top, mid.x, mid.y + 500);
+    headless::mouse_button(top, MouseButton::left, false, mid.x, mid.y + 500);
+    pump();
+    SCROLLINFO out{sizeof out, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(bar, SB_CTL, &out);
+    EXPECT_EQ(out.nPos, 0) << "the owner did not move it";
 }
 
 } // namespace

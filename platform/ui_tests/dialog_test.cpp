@@ -195,6 +195,19 @@ TEST_F(DialogTest, BadTemplatesAndOwnersFailClearly) {
     t.items = unknown;
     t.item_count = 1;
     EXPECT_EQ(CreateDialogIndirectParamW(nullptr, &t, owner, nullptr, 0), nullptr);
+    const DLGITEMTEMPLATEW no_class[] = {{nullptr, L"", 1, 0, 0, 10, 10, WS_VISIBLE}};
+    t.items = no_class;
+    EXPECT_EQ(CreateDialogIndirectParamW(nullptr, &t, owner, nullptr, 0), nullptr);
+    DLGTEMPLATEW odd = kDialog;
+    odd.items = nullptr; // a count without a table
+    odd.cx = -50;
+    HWND empty = CreateDialogIndirectParamW(nullptr, &odd, owner, nullptr, 0);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(GetWindow(empty, GW_CHILD), nullptr);
+    RECT rc;
+    GetClientRect(empty, &rc);
+    EXPECT_EQ(rc.right, 0);
+    t.items = unknown;
     t.style |= DS_NOFAILCREATE;
     HWND dlg = CreateDialogIndirectParamW(nullptr, &t, owner, nullptr, 0);
     EXPECT_TRUE(dlg) << "DS_NOFAILCREATE skips the control";

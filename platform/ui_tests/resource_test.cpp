@@ -44,6 +44,7 @@ TEST(ResourceTest, StringsBitmapsIconsAndRawBytesByNumber) {
     EXPECT_EQ(tv::win::module_of(reinterpret_cast<const void*>(&tv::win::program_module)),
               tv::win::program_module())
         << "the layer is linked into the program here";
+    EXPECT_EQ(tv::win::this_module(), tv::win::program_module());
     EXPECT_TRUE(LoadMenuW(tv::win::program_module(), MAKEINTRESOURCEW(136)))
         << "the program's handle names the same table as null";
 }

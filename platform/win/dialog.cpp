@@ -225,7 +225,8 @@ HWND create_dialog_hidden(HINSTANCE module, const DLGTEMPLATEW& tmpl, HWND paren
     bool child = (style & WS_CHILD) != 0;
     if (child && (!parent || parent == GetDesktopWindow()))
         return nullptr;
-    RECT r{0, 0, MulDiv(tmpl.cx, base.cx, 4), MulDiv(tmpl.cy, base.cy, 8)};
+    RECT r{0, 0, std::max(0, MulDiv(tmpl.cx, base.cx, 4)),
+           std::max(0, MulDiv(tmpl.cy, base.cy, 8))};
     AdjustWindowRectEx(&r, style, FALSE, tmpl.ex_style);
     POINT at{MulDiv(tmpl.x, base.cx, 4), MulDiv(tmpl.y, base.cy, 8)};
     HWND owner = child ? parent : dialog_owner(parent);
@@ -244,14 +245,17 @@ HWND create_dialog_hidden(HINSTANCE module, const DLGTEMPLATEW& tmpl, HWND paren
         states()[dlg] = s;
     }
 
-    for (std::size_t i = 0; i < tmpl.item_count; ++i) {
+    std::size_t count = tmpl.items ? tmpl.item_count : 0; // a count without a table is empty
+    for (std::size_t i = 0; i < count; ++i) {
         const DLGITEMTEMPLATEW& it = tmpl.items[i];
         bool picture_id = it.text && IS_INTRESOURCE(it.text);
-        HWND c =
-            CreateWindowExW(it.ex_style, it.class_name, picture_id || !it.text ? L"" : it.text,
-                            it.style | WS_CHILD, MulDiv(it.x, base.cx, 4), MulDiv(it.y, base.cy, 8),
-                            MulDiv(it.cx, base.cx, 4), MulDiv(it.cy, base.cy, 8), dlg,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(it.id)), module, nullptr);
+        HWND c = !it.class_name
+                     ? nullptr
+                     : CreateWindowExW(
+                           it.ex_style, it.class_name, picture_id || !it.text ? L"" : it.text,
+                           it.style | WS_CHILD, MulDiv(it.x, base.cx, 4), MulDiv(it.y, base.cy, 8),
+                           MulDiv(it.cx, base.cx, 4), MulDiv(it.cy, base.cy, 8), dlg,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(it.id)), module, nullptr);
         if (!c) {
             if (tmpl.style & DS_NOFAILCREATE)
                 continue;

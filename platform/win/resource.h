@@ -48,6 +48,15 @@ HINSTANCE module_of(const void* address);
 // The program's own module.
 HINSTANCE program_module();
 
+namespace {
+// The module whose code calls this: every program and library compiles its
+// own copy, so a library finds its own resources with it.
+[[maybe_unused]] HINSTANCE this_module() {
+    static const char anchor = 0;
+    return module_of(&anchor);
+}
+} // namespace
+
 // Registers a module's embedded resources; the generated source of each
 // module holds one of these, so a library's resources are its own.
 class ResourceRegistration {

@@ -41,8 +41,16 @@ void put_bar(HWND hwnd, int bar, const BarData& d) {
     bars()[{hwnd, bar}] = d;
 }
 
+// The last position: the page's top when it shows the end of the range.
 int max_pos(const BarData& d) {
-    return std::max(d.min, d.max - std::max(int(d.page) - 1, 0));
+    long long last =
+        static_cast<long long>(d.max) - (d.page ? static_cast<long long>(d.page) - 1 : 0);
+    return int(std::max<long long>(d.min, last));
+}
+
+// Positions and ranges are full ints; their differences need more room.
+long long span_of(const BarData& d) {
+    return static_cast<long long>(max_pos(d)) - d.min;
 }
 
 enum class Part { none, arrow_up, page_up, thumb, page_down, arrow_down };
@@ -78,11 +86,11 @@ struct Geometry {
     // The position a thumb whose top edge is at `start` stands for.
     int pos_at(int start, const BarData& d) const {
         int room = track_end - track_start - thumb_len;
-        int span = max_pos(d) - d.min;
+        long long span = span_of(d);
         if (room <= 0 || span <= 0)
             return d.min;
         int off = std::clamp(start - track_start, 0, room);
-        return d.min + int((static_cast<long long>(off) * span + room / 2) / room);
+        return int(d.min + (off * span + room / 2) / room);
     }
 };
 
@@ -96,15 +104,15 @@ Geometry layout(RECT bar, bool vertical, const BarData& d, int shown_pos) {
     g.track_start = g.arrow;
     g.track_end = length - g.arrow;
     int track = g.track_end - g.track_start;
-    int range = d.max - d.min + 1;
-    bool scrollable = d.max > d.min && (d.page == 0 || int(d.page) < range);
+    long long range = static_cast<long long>(d.max) - d.min + 1;
+    bool scrollable = d.max > d.min && (d.page == 0 || static_cast<long long>(d.page) < range);
     if (!scrollable || track < kMinThumb)
         return g; // no thumb: nothing to scroll or no room for one
-    g.thumb_len = d.page ? std::max(kMinThumb, int(static_cast<long long>(track) * d.page / range))
+    g.thumb_len = d.page ? std::max(kMinThumb, int(track * static_cast<long long>(d.page) / range))
                          : std::min(thick, track);
     int room = track - g.thumb_len;
-    int span = max_pos(d) - d.min;
-    int off = span > 0 ? int(static_cast<long long>(room) * (shown_pos - d.min) / span) : 0;
+    long long span = span_of(d);
+    int off = span > 0 ? int(room * (static_cast<long long>(shown_pos) - d.min) / span) : 0;
     g.thumb_start = g.track_start + std::clamp(off, 0, room);
     return g;
 }
