@@ -17,11 +17,14 @@ namespace {
 
 constexpr int kDialogId = 3001;
 constexpr int kPlainDialogId = 3002;
+constexpr int kSizingMaxId = 3003;
 const DLGTEMPLATEW kTemplates[] = {
     {kDialogId, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, 0, L"应用宝库",
      0, 0, 200, 130, nullptr, 0, nullptr, 0},
     {kPlainDialogId, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0,
      L"设置", 0, 0, 200, 130, nullptr, 0, nullptr, 0},
+    {kSizingMaxId, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX, 0,
+     L"sizing", 0, 0, 200, 130, nullptr, 0, nullptr, 0},
 };
 const tv::win::DialogTable g_dialogs{kTemplates, std::size(kTemplates)};
 
@@ -54,7 +57,9 @@ public:
     UINT m_nId;
     std::vector<std::pair<WPARAM, LPARAM>> titleClicks;
     std::vector<UINT> sysCommands;
+    int buttonClicks = 0;
     using CNewSkinDlgEx::GetButtonRect;
+    void OnButtonClicked(CButtonUtility*) override { ++buttonClicks; }
 
 protected:
     LRESULT OnTitleButton(WPARAM wp, LPARAM lp) {
@@ -166,6 +171,34 @@ TEST_F(SkinDlg, HitTestsFollowTheThemeAndTheStyles) {
     EXPECT_EQ(hit(plain, 250, 12), HTMAXBUTTON);
     EXPECT_EQ(hit(plain, 1, 100), HTCLIENT);
     plain.DestroyWindow();
+
+    // Maximized: the restore button answers in the maximize button's place,
+    // and neither the borders nor the caption start a drag.
+    CTestSkinDlg sizing(kSizingMaxId, L"t_max.xml");
+    HWND top = Open(sizing);
+    EXPECT_EQ(hit(sizing, 1, 100), HTLEFT);
+    tv::headless::mouse_button(top, tv::drv::MouseButton::left, true, 110, 12);
+    tv::headless::mouse_button(top, tv::drv::MouseButton::left, false, 110, 12);
+    tvtest::Pump();
+    auto before = tv::headless::last_drag();
+    ASSERT_TRUE(before.has_value()) << "a caption press drags a normal window";
+    EXPECT_EQ(before->window, top);
+    sizing.ShowWindow(SW_MAXIMIZE);
+    tvtest::Pump();
+    ASSERT_TRUE(sizing.IsZoomed());
+    CRect w;
+    sizing.GetWindowRect(&w);
+    EXPECT_EQ(hit(sizing, w.Width() - 50, 12), HTMAXBUTTON);
+    EXPECT_EQ(hit(sizing, 1, 100), HTCLIENT);
+    tv::headless::advance_clock(1000);
+    tv::headless::mouse_button(top, tv::drv::MouseButton::left, true, 100, 12);
+    tv::headless::mouse_button(top, tv::drv::MouseButton::left, false, 100, 12);
+    tvtest::Pump();
+    auto after = tv::headless::last_drag();
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->x, before->x) << "no new drag while maximized";
+    EXPECT_EQ(after->y, before->y);
+    sizing.DestroyWindow();
     dlg.DestroyWindow();
     tvtest::Pump();
 }
@@ -188,6 +221,20 @@ TEST_F(SkinDlg, TitleButtonClicksSendTheirCommandAndCloseIsPosted) {
     tvtest::Pump();
     EXPECT_EQ(dlg.titleClicks.size(), 1u);
 
+    // A windowless button listed twice is still listed once.
+    CButtonUtility button(&dlg, 0);
+    button.MoveWnd(20, 20, 60, 20);
+    dlg.AddControl(&button);
+    dlg.AddControl(&button);
+    tv::headless::advance_clock(1000);
+    tv::headless::click(top, 4 + 30, 30 + 30);
+    tvtest::Pump();
+    EXPECT_EQ(dlg.buttonClicks, 1);
+    EXPECT_TRUE(dlg.HitTestUtility(CPoint(30, 30)));
+    button.EnableWindow(FALSE);
+    EXPECT_FALSE(dlg.HitTestUtility(CPoint(30, 30)));
+
+    tv::headless::advance_clock(1000);
     tv::headless::click(top, 280, 12);
     tvtest::Pump();
     ASSERT_FALSE(dlg.sysCommands.empty());
