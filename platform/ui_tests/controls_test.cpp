@@ -252,6 +252,8 @@ TEST_F(ControlTest, DropListPicksWithTheMouseAndClosesOnAClickOutside) {
     EXPECT_EQ(count(33, CBN_DROPDOWN), 1);
     HWND list = GetCapture();
     ASSERT_TRUE(list) << "the open list holds the pointer";
+    save_shot(top, "combo_closed_field");
+    save_shot(list, "combo_drop_list");
     int item_h = int(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
     headless::click(list, 20, item_h * 2 + item_h / 2);
     pump();
@@ -501,6 +503,59 @@ TEST_F(ControlTest, OwnerDrawComboMeasuresAndDrawsThroughItsParent) {
     EXPECT_FALSE(items[0].itemState & ODS_SELECTED);
     SendMessageW(combo, CB_SETITEMHEIGHT, 0, 300);
     EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0), 20) << "an absurd height is refused";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ControlTest, LongDropListScrollsAndSortedBoxesInsertInOrder) {
+    HWND combo =
+        make_control(L"ComboBox", CBS_DROPDOWNLIST | CBS_SORT, {10, 10, 200, 120}, top, 35);
+    for (const wchar_t* s : {L"delta", L"Alpha", L"charlie", L"bravo"})
+        SendMessageW(combo, CB_ADDSTRING, 0, LPARAM(s));
+    wchar_t buf[16];
+    std::vector<std::wstring> order;
+    for (int i = 0; i < 4; ++i) {
+        SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(buf));
+        order.push_back(buf);
+    }
+    EXPECT_EQ(order, (std::vector<std::wstring>{L"Alpha", L"bravo", L"charlie", L"delta"}));
+    for (int i = 0; i < 30; ++i)
+        SendMessageW(combo, CB_ADDSTRING, 0, LPARAM((L"item " + std::to_wstring(100 + i)).c_str()));
+
+    SetFocus(combo);
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    pump();
+    HWND list = GetCapture();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL) << "more items than rows";
+    int item_h = int(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+    headless::wheel(list, -WHEEL_DELTA * 3, 20, item_h / 2);
+    pump();
+    headless::click(list, 20, item_h / 2);
+    pump();
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 3) << "three rows down";
+    EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+}
+
+TEST_F(ControlTest, NotifyingStaticsReportClicksOthersLetThemThrough) {
+    HWND label =
+        make_control(L"Static", SS_NOTIFY | SS_CENTER, {10, 10, 100, 30}, top, 81, L"link");
+    HWND plain = make_control(L"Static", SS_LEFT, {10, 40, 100, 60}, top, 82, L"text");
+    std::vector<UINT> top_clicks;
+    set_handler(top, [&](HWND, UINT msg, WPARAM wp, LPARAM) -> LRESULT {
+        if (msg == WM_COMMAND)
+            notices.push_back({LOWORD(wp), HIWORD(wp)});
+        if (msg == WM_LBUTTONDOWN)
+            top_clicks.push_back(msg);
+        return kDefault;
+    });
+    click_child(label, 5, 5);
+    click_child(plain, 5, 5);
+    EXPECT_EQ(count(81, STN_CLICKED), 1);
+    EXPECT_EQ(count(82, STN_CLICKED), 0);
+    EXPECT_EQ(top_clicks.size(), 1u) << "a plain label is transparent to the mouse";
 }
 
 } // namespace

@@ -478,7 +478,10 @@ LRESULT combo_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_MOUSEWHEEL:
-        if (!s->dropped)
+        // The wheel goes to the focus: an open list scrolls, a closed box steps.
+        if (s->dropped && s->list)
+            SendMessageW(s->list, WM_MOUSEWHEEL, wp, lp);
+        else
             combo_key(hwnd, *s, GET_WHEEL_DELTA_WPARAM(wp) > 0 ? VK_UP : VK_DOWN);
         return 0;
     case WM_COMMAND:
