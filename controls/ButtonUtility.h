@@ -7,6 +7,7 @@
 #include "framework/gdi_objects.h"
 #include "framework/image.h"
 #include "framework/wnd.h"
+#include "image_draw.h"
 
 class CONTROLS_API CButtonUtility {
 public:
@@ -67,6 +68,9 @@ public:
     int GetImageWidth() const { return m_nFrameWidth; }
     int GetImageHeight() const { return m_nFrameHeight; }
     int GetState() const { return m_nState; }
+
+    // The library's premultiplying loader (image_draw.h), offered here too.
+    static int LoadPngX(const wchar_t* path, CImage& image) { return ::LoadPngX(path, image); }
 
     // Called by the host.
     void Draw(CDC* dc);

@@ -7,6 +7,7 @@
 #include "framework/gdi_objects.h"
 #include "framework/image.h"
 #include "framework/wnd.h"
+#include "image_draw.h"
 
 #include <vector>
 
@@ -78,6 +79,9 @@ public:
     void StartWait() {}
     void StopWait() {}
     void ResetImage(int) {}
+
+    // The library's premultiplying loader (image_draw.h), offered here too.
+    static int LoadPngX(const wchar_t* path, CImage& image) { return ::LoadPngX(path, image); }
 
     virtual void OnItemClicked(int index);
     BOOL PreTranslateMessage(MSG* msg) override { return CWnd::PreTranslateMessage(msg); }

@@ -7,6 +7,7 @@
 #include "framework/controls.h"
 #include "framework/gdi_objects.h"
 #include "framework/image.h"
+#include "image_draw.h"
 
 class CONTROLS_API COwnerDrawButton : public CButton {
 public:
@@ -30,6 +31,9 @@ public:
     BOOL IsValidIcon() const { return !m_icon.IsNull(); }
     void SetToolTipText(const wchar_t*, int) {}
     void SetIconAlpha(BYTE alpha) { m_nIconAlpha = alpha; }
+
+    // The library's premultiplying loader (image_draw.h), offered here too.
+    static int LoadPngX(const wchar_t* path, CImage& image) { return ::LoadPngX(path, image); }
 
     void Draw(CDC* dc, CRect rect, UINT itemState);
     void DrawButton(CDC* dc, CRect rect, int state);
