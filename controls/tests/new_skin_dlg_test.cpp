@@ -5,6 +5,7 @@
 #include "palette.h"
 #include "test_env.h"
 
+#include "ImageShowWnd.h"
 #include "VirtualProgressCtrl.h"
 #include "base/folders.h"
 #include "win/dialog.h"
@@ -340,6 +341,49 @@ protected:
     }
 };
 
+// A main-window-like page: tinted tabs with icons over a grid of apps.
+class CPagesDlg : public CTestSkinDlg {
+public:
+    CPagesDlg() : CTestSkinDlg(kDialogId, L"theme.xml") {}
+    CButtonUtility tabs[4] = {{this, 1}, {this, 1}, {this, 1}, {this, 1}};
+    CImageShowWnd grid{1};
+    CImage folder, globe;
+
+protected:
+    BOOL OnInitDialog() override {
+        CTestSkinDlg::OnInitDialog();
+        const wchar_t* titles[] = {L"应用宝库", L"推荐应用", L"我的应用", L"快捷方式"};
+        const char* icons[] = {"skins/first.png", "skins/comment.png", "skins/myapps.png",
+                               "skins/shortcut.png"};
+        for (int i = 0; i < 4; ++i) {
+            CButtonUtility& t = tabs[i];
+            t.MoveWnd(80 * i, 0, 75, 82);
+            t.LoadButtonImage(tvtest::SourcePath("skins/ToolbarImage.bmp").c_str(), 1);
+            t.SetButtonIcon(1, tvtest::SourcePath(icons[i]).c_str());
+            t.SetTextColor(0xF5DCDC);
+            t.SetChangeColor(CHostkeep::Instance()->m_crMainColor, TRUE);
+            t.SetCheckStyle(i > 0);
+            t.SetTitle(titles[i]);
+            AddControl(&t);
+        }
+        tabs[2].SetCheck(1);
+        LoadPngX(tvtest::SourcePath("skins/folder.png").c_str(), folder);
+        LoadPngX(tvtest::SourcePath("skins/iexplorer.png").c_str(), globe);
+        grid.SetAppendIcon(tvtest::SourcePath("skins/AppendIcon.png").c_str());
+        grid.Create(this);
+        grid.MoveWindow(0, 84, 412, 182);
+        grid.Append(L"文档", L"", &folder, 0);
+        grid.Append(L"新闻", L"", &globe, 0);
+        grid.Append(L"下载", L"", &folder, 0);
+        return TRUE;
+    }
+    void DrawOther(CDC* dc) override {
+        CRect client;
+        GetClientRect(&client);
+        dc->FillSolidRect(0, 0, client.Width(), 82, CHostkeep::Instance()->m_crMainColor);
+    }
+};
+
 TEST_F(SkinDlg, Screenshots) {
     const char* folder = std::getenv("TV_CONTROLS_SCREENSHOTS");
     if (!folder)
@@ -360,6 +404,26 @@ TEST_F(SkinDlg, Screenshots) {
             std::string(folder) + "/skinned_dialog_" + std::to_string(index) + ".png";
         EXPECT_TRUE(SUCCEEDED(shot.Save(std::wstring(path.begin(), path.end()).c_str())));
         dlg.DestroyWindow();
+        tvtest::Pump();
+
+        CPagesDlg pages;
+        HWND pagesTop = Open(pages);
+        pages.SetWindowPos(nullptr, 0, 0, 420, 300, SWP_NOZORDER | SWP_NOMOVE);
+        pages.RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        tvtest::Pump();
+        tv::headless::mouse_move(pagesTop, 4 + 85, 30 + 20);       // hover the second tab
+        tv::headless::mouse_move(pagesTop, 4 + 120, 30 + 84 + 40); // and the second app
+        tvtest::Pump();
+        pages.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        tvtest::Pump();
+        CImage page;
+        page.Create(420, 300, 32);
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 420; ++x)
+                page.SetPixel(x, y, Shown(pagesTop, x, y));
+        path = std::string(folder) + "/pages_" + std::to_string(index) + ".png";
+        EXPECT_TRUE(SUCCEEDED(page.Save(std::wstring(path.begin(), path.end()).c_str())));
+        pages.DestroyWindow();
         tvtest::Pump();
     }
 }
