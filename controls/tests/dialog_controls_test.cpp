@@ -162,6 +162,22 @@ TEST_F(DialogControls, ComboCompletesPrefixesAndKeepsAMidTextCaret) {
 TEST_F(DialogControls, ComboSelectionChangeTellsTheParent) {
     dlg.combo.AddString(L"one");
     dlg.combo.SetCurSel(0);
+    // Its own flat look: the outer frame colour and the arrow images' face.
+    dlg.combo.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    tvtest::Pump();
+    CRect r, d, arrow;
+    dlg.combo.GetWindowRect(&r);
+    dlg.GetWindowRect(&d);
+    auto shown = [&](int x, int y) {
+        std::uint32_t p =
+            tv::headless::presented_pixel(dlg.m_hWnd, r.left - d.left + x, r.top - d.top + y);
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    };
+    EXPECT_EQ(shown(0, 0), COLORREF(0xBD9E7B));
+    EXPECT_EQ(shown(1, 1), RGB(255, 255, 255));
+    dlg.combo.GetArrowRect(&arrow);
+    EXPECT_EQ(shown(arrow.left + 1, arrow.top + 1), COLORREF(0xEFEBEF));
+
     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(1003, CBN_SELCHANGE),
                     reinterpret_cast<LPARAM>(dlg.combo.m_hWnd));
     ASSERT_EQ(dlg.selChanges.size(), 1u);
