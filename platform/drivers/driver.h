@@ -10,7 +10,7 @@
 
 namespace tv::drv {
 
-inline constexpr std::uint32_t kDriverVersion = 1;
+inline constexpr std::uint32_t kDriverVersion = 2;
 
 // The driver's own name for a top-level window; 0 is "none".
 using NativeWindow = std::uintptr_t;
@@ -170,6 +170,11 @@ struct Driver {
     std::uintptr_t (*create_child_view)(NativeWindow parent, const char* kind, Rect r) = nullptr;
     void (*move_child_view)(std::uintptr_t view, Rect r, bool visible) = nullptr;
     void (*destroy_child_view)(std::uintptr_t view) = nullptr;
+
+    // Version 2. An owned window stays above its owner; `shown` says whether
+    // a window has a task-bar entry of its own (app windows only).
+    void (*set_owner)(NativeWindow w, NativeWindow owner) = nullptr;
+    void (*set_taskbar_entry)(NativeWindow w, bool shown) = nullptr;
 };
 
 } // namespace tv::drv

@@ -232,6 +232,11 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD st
                 driver().set_title(raw->native, raw->text.c_str());
             if (raw->native && (ex_style & WS_EX_TOPMOST) && driver().set_keep_above)
                 driver().set_keep_above(raw->native, true);
+            if (raw->native && driver().set_taskbar_entry)
+                driver().set_taskbar_entry(raw->native, ex_style & WS_EX_APPWINDOW);
+            if (Window* o = raw->owner ? find_window(raw->owner) : nullptr;
+                raw->native && o && o->native && driver().set_owner)
+                driver().set_owner(raw->native, o->native);
         }
     }
     if (t_hook)

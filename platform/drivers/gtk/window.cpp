@@ -41,8 +41,8 @@ drv::NativeWindow d_create(std::uintptr_t cookie, drv::Rect r, bool popup, bool 
     GtkWindow* win = GTK_WINDOW(top);
     gtk_window_set_decorated(win, FALSE);
     gtk_widget_set_app_paintable(top, TRUE);
-    // Windows gives a task-bar button to every window except tool windows;
-    // popups that are not tool windows (skinned main windows) keep theirs.
+    // Tool windows never have a task-bar entry; for the others the window
+    // layer decides with set_taskbar_entry.
     if (tool) {
         gtk_window_set_skip_taskbar_hint(win, TRUE);
         gtk_window_set_skip_pager_hint(win, TRUE);
@@ -180,6 +180,21 @@ void d_keep_above(drv::NativeWindow id, bool above) {
         gtk_window_set_keep_above(GTK_WINDOW(w->toplevel.get()), above);
 }
 
+void d_set_owner(drv::NativeWindow id, drv::NativeWindow owner) {
+    Window* w = find_window(id);
+    Window* o = find_window(owner);
+    if (w)
+        gtk_window_set_transient_for(GTK_WINDOW(w->toplevel.get()),
+                                     o ? GTK_WINDOW(o->toplevel.get()) : nullptr);
+}
+
+void d_set_taskbar_entry(drv::NativeWindow id, bool shown) {
+    if (Window* w = find_window(id)) {
+        gtk_window_set_skip_taskbar_hint(GTK_WINDOW(w->toplevel.get()), !shown);
+        gtk_window_set_skip_pager_hint(GTK_WINDOW(w->toplevel.get()), !shown);
+    }
+}
+
 void d_iconify(drv::NativeWindow id, bool iconic) {
     Window* w = find_window(id);
     if (!w)
@@ -315,6 +330,8 @@ void fill_window_entries(drv::Driver& d) {
     d.set_icon = d_icon;
     d.set_shape = d_shape;
     d.set_keep_above = d_keep_above;
+    d.set_owner = d_set_owner;
+    d.set_taskbar_entry = d_set_taskbar_entry;
     d.iconify = d_iconify;
     d.maximize = d_maximize;
     d.raise = d_raise;

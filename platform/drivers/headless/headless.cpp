@@ -139,6 +139,20 @@ void d_keep_above(NativeWindow id, bool above) {
         w->state.keep_above = above;
 }
 
+void d_set_owner(NativeWindow id, NativeWindow owner) {
+    std::lock_guard lock(st().mu);
+    Window* w = find(id);
+    Window* o = find(owner);
+    if (w)
+        w->state.owner = o ? reinterpret_cast<HWND>(o->cookie) : nullptr;
+}
+
+void d_set_taskbar_entry(NativeWindow id, bool shown) {
+    std::lock_guard lock(st().mu);
+    if (Window* w = find(id))
+        w->state.taskbar_entry = shown;
+}
+
 void d_iconify(NativeWindow id, bool iconic) {
     std::lock_guard lock(st().mu);
     if (Window* w = find(id))
@@ -361,6 +375,8 @@ drv::Driver make_driver() {
     d.set_title = d_title;
     d.set_shape = d_shape;
     d.set_keep_above = d_keep_above;
+    d.set_owner = d_set_owner;
+    d.set_taskbar_entry = d_set_taskbar_entry;
     d.iconify = d_iconify;
     d.maximize = d_maximize;
     d.raise = d_raise;

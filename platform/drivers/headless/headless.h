@@ -51,6 +51,8 @@ struct WindowState {
     int presents = 0;             // number of present calls
     drv::Rect last_dirty;
     int raises = 0;
+    HWND owner = nullptr;      // the owner's window, kept below this one
+    bool taskbar_entry = true; // as the window layer last asked
 };
 WindowState window_state(HWND top);
 // Pixel (BGRA word) of the presented image; 0 outside it.

@@ -222,5 +222,38 @@ TEST_F(WindowLayerOnGtk, CaptionDragMovesTheWindowAndTheLayerFollows) {
     EXPECT_EQ(r.right - r.left, 240);
 }
 
+TEST_F(WindowLayerOnGtk, OwnedWindowsStayAboveTheirOwnerWithoutATaskbarEntry) {
+    HWND app = CreateWindowExW(WS_EX_APPWINDOW, L"TvGtkE2E", L"tv-app-window", WS_POPUP, 20, 20,
+                               120, 80, nullptr, nullptr, nullptr, nullptr);
+    HWND owned = CreateWindowExW(0, L"TvGtkE2E", L"tv-owned-window", WS_POPUP, 40, 40, 60, 40, app,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_TRUE(app && owned);
+    ShowWindow(app, SW_SHOW);
+    ShowWindow(owned, SW_SHOW);
+    pump_for(app, 400);
+    const auto xid = [](const char* title) {
+        std::string out;
+        run({"xdotool", "search", "--name", title}, &out);
+        return std::strtoul(out.c_str(), nullptr, 10);
+    };
+    const auto prop = [](unsigned long id, const char* name) {
+        std::string out;
+        run({"xprop", "-id", std::to_string(id), name}, &out);
+        return out;
+    };
+    const unsigned long app_id = xid("tv-app-window"), owned_id = xid("tv-owned-window");
+    ASSERT_NE(app_id, 0u);
+    ASSERT_NE(owned_id, 0u);
+    const std::string transient = prop(owned_id, "WM_TRANSIENT_FOR");
+    EXPECT_NE(transient.find("0x"), std::string::npos) << transient;
+    EXPECT_EQ(std::strtoul(transient.substr(transient.find("0x")).c_str(), nullptr, 16), app_id)
+        << transient;
+    EXPECT_NE(prop(owned_id, "_NET_WM_STATE").find("SKIP_TASKBAR"), std::string::npos);
+    EXPECT_EQ(prop(app_id, "_NET_WM_STATE").find("SKIP_TASKBAR"), std::string::npos)
+        << "an app window keeps its task-bar entry";
+    DestroyWindow(owned);
+    DestroyWindow(app);
+}
+
 } // namespace
 } // namespace tv::gtk::test
