@@ -128,6 +128,7 @@ TEST_F(MenuTest, SystemMenuItemsSendSysCommand) {
     TrackPopupMenu(sys, 0, 120, 120, 0, owner, nullptr);
     pump();
     EXPECT_FALSE(IsWindow(owner)) << "SC_CLOSE closes through the default handling";
+    EXPECT_FALSE(IsMenu(sys)) << "the system menu goes with its window";
 }
 
 } // namespace

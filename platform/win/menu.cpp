@@ -418,6 +418,18 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
 
 namespace tv::win {
 
+void forget_system_menu(HWND hwnd) {
+    HMENU menu = nullptr;
+    {
+        std::lock_guard lock(table().mu);
+        auto it = table().system_menus.find(hwnd);
+        if (it == table().system_menus.end())
+            return;
+        menu = it->second;
+    }
+    DestroyMenu(menu);
+}
+
 void track_system_menu(HWND hwnd, int x, int y) {
     if (HMENU m = GetSystemMenu(hwnd, FALSE))
         TrackPopupMenu(m, TPM_RIGHTBUTTON, x, y, 0, hwnd, nullptr);

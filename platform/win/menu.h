@@ -87,5 +87,8 @@ HMENU menu_from_text(std::wstring_view text);
 // Shows the window's system menu at screen (x, y) and sends the choice as
 // WM_SYSCOMMAND.
 void track_system_menu(HWND hwnd, int x, int y);
+// Destroys the window's system menu; the default window procedure calls it
+// when the window goes (WM_NCDESTROY).
+void forget_system_menu(HWND hwnd);
 
 } // namespace tv::win

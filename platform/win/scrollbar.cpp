@@ -3,6 +3,7 @@
 // geometry and one mouse tracker that turns presses and drags into SB_ codes.
 #include "win/control_state.h"
 #include "win/controls.h"
+#include "win/menu.h"
 
 #include <algorithm>
 #include <map>
@@ -373,6 +374,16 @@ bool scrollbar_nc_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT* re
     }
     if (t_default_hwnd == hwnd && t_default_msg == msg)
         return false;
+    if (msg == WM_NCDESTROY) {
+        // The window's bar data and system menu go with it, whatever its style now.
+        {
+            std::lock_guard lock(g_mu);
+            bars().erase({hwnd, SB_VERT});
+            bars().erase({hwnd, SB_HORZ});
+        }
+        forget_system_menu(hwnd);
+        return false;
+    }
     LONG style = GetWindowLongW(hwnd, GWL_STYLE);
     if (!(style & (WS_VSCROLL | WS_HSCROLL)))
         return false;
@@ -430,12 +441,6 @@ bool scrollbar_nc_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT* re
         }
         ReleaseDC(hwnd, dc);
         return true;
-    }
-    case WM_NCDESTROY: {
-        std::lock_guard lock(g_mu);
-        bars().erase({hwnd, SB_VERT});
-        bars().erase({hwnd, SB_HORZ});
-        return false;
     }
     default:
         return false;
