@@ -3,6 +3,8 @@
 // completion and selection, owner-draw buttons and scroll bar clicks.
 #include "ui_env.h"
 
+#include "gfx/gdi.h"
+
 #include <climits>
 
 using namespace tvtest;
@@ -556,6 +558,46 @@ TEST_F(ControlTest, NotifyingStaticsReportClicksOthersLetThemThrough) {
     EXPECT_EQ(count(81, STN_CLICKED), 1);
     EXPECT_EQ(count(82, STN_CLICKED), 0);
     EXPECT_EQ(top_clicks.size(), 1u) << "a plain label is transparent to the mouse";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ControlTest, ControlsPaintWithTheBrushTheirParentChooses) {
+    struct Case {
+        const wchar_t* cls;
+        DWORD style;
+        UINT asked; // the WM_CTLCOLOR* message the control sends
+        const char* why;
+    } cases[] = {
+        {L"Static", SS_LEFT, WM_CTLCOLORSTATIC, "label"},
+        {L"Edit", ES_AUTOHSCROLL, WM_CTLCOLOREDIT, "edit"},
+        {L"Edit", ES_AUTOHSCROLL | ES_READONLY, WM_CTLCOLORSTATIC, "read-only edit, as on Windows"},
+        {L"Button", BS_AUTOCHECKBOX, WM_CTLCOLORSTATIC, "check box"},
+        {L"Button", BS_PUSHBUTTON, WM_CTLCOLORBTN, "push button"},
+    };
+    HBRUSH pink = CreateSolidBrush(RGB(255, 0, 255));
+    for (const Case& c : cases) {
+        std::vector<UINT> asked;
+        set_handler(top, [&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+            if (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) {
+                asked.push_back(msg);
+                return LRESULT(pink);
+            }
+            return kDefault;
+        });
+        HWND ctl = make_control(c.cls, c.style, {10, 10, 150, 40}, top, 90, L"");
+        pump();
+        EXPECT_NE(std::find(asked.begin(), asked.end(), c.asked), asked.end()) << c.why;
+        POINT corner = on_top(ctl, 148 - 10 - 1, 1); // inside, away from marks and text
+        if (c.asked != WM_CTLCOLORBTN) { // a push button paints its face over the background
+            EXPECT_EQ(headless::presented_pixel(top, corner.x, corner.y) & 0xFFFFFF, 0xFF00FFu)
+                << c.why;
+        }
+        DestroyWindow(ctl);
+    }
+    DeleteObject(pink);
 }
 
 } // namespace
