@@ -132,3 +132,37 @@ TEST_F(MenuTest, SystemMenuItemsSendSysCommand) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MenuTest, RightClickOnTheCaptionOrAltSpaceOpensTheSystemMenu) {
+    RECT wr;
+    GetWindowRect(owner, &wr);
+    int caption_y = GetSystemMetrics(SM_CYCAPTION) / 2 + 2;
+    std::size_t shown = headless::menus_shown().size();
+    headless::script_menu(SC_MINIMIZE);
+    headless::mouse_button(owner, tv::drv::MouseButton::right, true, 60, caption_y);
+    headless::mouse_button(owner, tv::drv::MouseButton::right, false, 60, caption_y);
+    pump();
+    ASSERT_EQ(headless::menus_shown().size(), shown + 1);
+    EXPECT_EQ(headless::menus_shown().back().x, wr.left + 60) << "at the pointer";
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), std::make_pair(UINT(WM_SYSCOMMAND), WPARAM(SC_MINIMIZE)));
+
+    got.clear();
+    headless::key(owner, VK_MENU, true, tv::drv::kModAlt);
+    headless::key(owner, VK_SPACE, true, tv::drv::kModAlt);
+    headless::key(owner, VK_SPACE, false, tv::drv::kModAlt);
+    headless::key(owner, VK_MENU, false);
+    pump();
+    EXPECT_EQ(headless::menus_shown().size(), shown + 2);
+    EXPECT_TRUE(got.empty()) << "dismissed: nothing chosen";
+
+    // A click in the client area is the program's own business.
+    headless::mouse_button(owner, tv::drv::MouseButton::right, true, 100, 100);
+    headless::mouse_button(owner, tv::drv::MouseButton::right, false, 100, 100);
+    pump();
+    EXPECT_EQ(headless::menus_shown().size(), shown + 2);
+}
+
+} // namespace

@@ -1,7 +1,7 @@
 // Default message handling: the non-client frame (size, hit codes, a plain
 // painted caption and border), system commands, text, icons and cursors.
 #include "win/internal.h"
-#include "win/controls.h"
+#include "win/defaults.h"
 
 #include <algorithm>
 #include <cstring>
@@ -353,8 +353,8 @@ namespace gfx = tv::gfx;
 namespace drv = tv::drv;
 
 LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    // The standard scroll bars of WS_VSCROLL / WS_HSCROLL windows (scrollbar.cpp).
-    if (LRESULT r = 0; tv::win::scrollbar_nc_message(hwnd, msg, wp, lp, &r))
+    // Scroll bars and the system menu (defaults.cpp).
+    if (LRESULT r = 0; tv::win::default_extras(hwnd, msg, wp, lp, &r))
         return r;
     switch (msg) {
     case WM_NCCREATE:
