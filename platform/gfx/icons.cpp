@@ -6,6 +6,7 @@
 
 #include "base/path.h"
 
+#include <atomic>
 #include <cstring>
 
 using namespace tv::gfx;
@@ -78,8 +79,19 @@ HICON icon_from_image_bytes(const std::string& bytes, int cx, int cy) {
 
 } // namespace tv::gfx
 
-HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
-    // Images from files only; module resources are found by the window layer.
+namespace {
+std::atomic<tv::gfx::ResourceImageLoader> g_resource_loader{nullptr};
+} // namespace
+
+void tv::gfx::set_resource_image_loader(ResourceImageLoader loader) {
+    g_resource_loader = loader;
+}
+
+HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
+    // Module resources are kept by the window layer, which lends its loader.
+    if (name && !(flags & LR_LOADFROMFILE) && cx >= 0 && cy >= 0)
+        if (auto loader = g_resource_loader.load())
+            return loader(module, name, type, cx, cy);
     if (!name || !(flags & LR_LOADFROMFILE) || cx < 0 || cy < 0)
         return nullptr;
     std::string path = tv::native_path(std::wstring_view(name));

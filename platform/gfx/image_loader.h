@@ -34,6 +34,11 @@ bool save_png(const Surface& surface, const std::string& native_path, bool premu
 HBITMAP bitmap_from_image_bytes(const std::string& bytes);
 HICON icon_from_image_bytes(const std::string& bytes, int cx, int cy);
 
+// LoadImageW without LR_LOADFROMFILE asks this for a module's bitmap or icon
+// resource; the window layer, which keeps the resources, sets it.
+using ResourceImageLoader = HANDLE (*)(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy);
+void set_resource_image_loader(ResourceImageLoader loader);
+
 // The decoder's lifetime, driven by the count of live images (CImage): it is
 // started by the first image and stopped when the last one goes.
 void image_decoder_start();

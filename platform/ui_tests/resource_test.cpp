@@ -34,6 +34,11 @@ TEST(ResourceTest, StringsBitmapsIconsAndRawBytesByNumber) {
     EXPECT_TRUE(icon);
     DestroyIcon(icon);
     EXPECT_TRUE(LoadResourceImage(nullptr, L"#128", IMAGE_ICON, 16, 16));
+    HANDLE via_gdi = LoadImageW(nullptr, MAKEINTRESOURCEW(131), IMAGE_BITMAP, 0, 0, 0);
+    EXPECT_TRUE(via_gdi) << "LoadImageW finds module resources too";
+    DeleteObject(via_gdi);
+    EXPECT_FALSE(LoadImageW(nullptr, MAKEINTRESOURCEW(131), IMAGE_ICON, 16, 16, 0))
+        << "a bitmap is not an icon";
 
     HRSRC r = FindResourceW(nullptr, MAKEINTRESOURCEW(131), RT_BITMAP);
     ASSERT_TRUE(r);

@@ -72,6 +72,9 @@ HINSTANCE program_module() {
 }
 
 ResourceRegistration::ResourceRegistration(const ResourceEntry* entries, std::size_t count) {
+    // LoadImageW of the drawing layer finds resources through us.
+    static const bool lent = (gfx::set_resource_image_loader(&LoadResourceImage), true);
+    (void)lent;
     HINSTANCE module = resolve(module_of(entries));
     std::lock_guard lock(registry().mu);
     for (std::size_t i = 0; i < count; ++i)
