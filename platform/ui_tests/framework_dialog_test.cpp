@@ -315,6 +315,10 @@ TEST_F(FrameworkDialogTest, InitDialogReturningFalseKeepsItsOwnFocus) {
         EXPECT_EQ(::GetFocus(), ::GetDlgItem(d, 301)) << "Tab goes on from there, wrapping";
         d.NextDlgCtrl();
         EXPECT_EQ(::GetFocus(), ::GetDlgItem(d, 302));
+        DWORD a = 1, b = 0;
+        d.SendDlgItemMessage(302, EM_GETSEL, WPARAM(&a), LPARAM(&b));
+        EXPECT_EQ(a, 0u);
+        EXPECT_EQ(b, 1u) << "the edit's text (\"3\") is selected, ready to be typed over";
         d.keys(VK_ESCAPE);
     };
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);

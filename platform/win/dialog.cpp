@@ -384,6 +384,9 @@ LRESULT DefDlgProcW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             if (s)
                 s->focus = target;
             SetFocus(target);
+            // An edit reached this way shows its whole text selected, ready to be typed over.
+            if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+                SendMessageW(target, EM_SETSEL, 0, -1);
         }
         return 0;
     }

@@ -111,7 +111,7 @@ HWND create_dialog_hidden(HINSTANCE module, const DLGTEMPLATEW& tmpl, HWND paren
 // Shows a dialog made by create_dialog_hidden and runs it modally over its
 // owner (disabled meanwhile); `pretranslate` sees each message first.
 INT_PTR run_modal_dialog(HWND dialog, bool (*pretranslate)(MSG*));
-// Registers "Button", "Static", "Edit", "ComboBox", "ComboLBox", "ListBox" and
+// Registers "Button", "Static", "Edit", "ComboBox", "ComboLBox" (its drop list) and
 // "ScrollBar" once; making a dialog does it, so do control wrappers.
 void register_control_classes();
 // Centres a window over `over` (its owner), or over the work area when there
