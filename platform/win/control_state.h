@@ -4,6 +4,8 @@
 #pragma once
 
 #include "base/types.h"
+#include "gfx/gdi.h"
+#include "gfx/paint.h"
 
 #include <memory>
 #include <mutex>
@@ -44,9 +46,6 @@ LRESULT combo_list_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT scrollbar_proc(HWND, UINT, WPARAM, LPARAM);
 
 } // namespace tv::win
-
-#include "gfx/gdi.h"
-#include "gfx/paint.h"
 
 namespace tv::win {
 
