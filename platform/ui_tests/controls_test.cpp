@@ -103,6 +103,20 @@ TEST_F(ControlTest, EditSelectionByMouseLimitAndReadOnly) {
     EXPECT_EQ(GetFocus(), edit);
     EXPECT_EQ(sel(edit), std::make_pair(DWORD(0), DWORD(11))) << "dragged over all of it";
 
+    struct Word {
+        unsigned vk;
+        unsigned mods;
+        std::pair<DWORD, DWORD> sel;
+    } words[] = {{VK_END, 0, {11, 11}},
+                 {VK_LEFT, kModControl, {6, 6}},
+                 {VK_LEFT, kModControl | kModShift, {0, 6}},
+                 {VK_RIGHT, kModControl, {6, 6}},
+                 {VK_RIGHT, kModControl, {11, 11}}};
+    for (const Word& w : words) {
+        press(top, w.vk, w.mods);
+        EXPECT_EQ(sel(edit), w.sel);
+    }
+
     SendMessageW(edit, EM_SETSEL, 0, -1);
     SendMessageW(edit, EM_LIMITTEXT, 3, 0);
     headless::type_text(top, L"abcd");

@@ -286,6 +286,24 @@ bool is_word_char(wchar_t c) {
     return std::iswalnum(wint_t(c)) || c == L'_' || c > 0x2E80; // CJK runs count as words
 }
 
+// Ctrl+arrows: to the start of this or the previous word, or past the next one.
+int word_left(const std::wstring& t, int i) {
+    while (i > 0 && !is_word_char(t[std::size_t(i - 1)]))
+        --i;
+    while (i > 0 && is_word_char(t[std::size_t(i - 1)]))
+        --i;
+    return i;
+}
+
+int word_right(const std::wstring& t, int i) {
+    int n = int(t.size());
+    while (i < n && is_word_char(t[std::size_t(i)]))
+        ++i;
+    while (i < n && !is_word_char(t[std::size_t(i)]))
+        ++i;
+    return i;
+}
+
 void copy_selection(HWND hwnd, const EditState& s) {
     if (s.sel_start() == s.sel_end() || (style_of(hwnd) & ES_PASSWORD))
         return; // a password never leaves the box
@@ -315,13 +333,17 @@ void on_key(HWND hwnd, EditState& s, UINT vk) {
     const Line& l = s.lines[std::size_t(line)];
     switch (vk) {
     case VK_LEFT:
-        if (!shift && s.caret != s.anchor)
+        if (ctrl)
+            move_caret(hwnd, s, word_left(s.text, s.caret), shift);
+        else if (!shift && s.caret != s.anchor)
             move_caret(hwnd, s, s.sel_start(), false);
         else
             move_caret(hwnd, s, s.caret - 1, shift);
         break;
     case VK_RIGHT:
-        if (!shift && s.caret != s.anchor)
+        if (ctrl)
+            move_caret(hwnd, s, word_right(s.text, s.caret), shift);
+        else if (!shift && s.caret != s.anchor)
             move_caret(hwnd, s, s.sel_end(), false);
         else
             move_caret(hwnd, s, s.caret + 1, shift);
