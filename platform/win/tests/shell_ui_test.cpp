@@ -56,13 +56,14 @@ TEST_F(ShellUi, TrayIconAddModifyClickDelete) {
 
 TEST_F(ShellUi, MessageBoxAnswersAndLeavesTheOwnerEnabled) {
     HWND w = make_window(L"TestWnd", WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
+    const std::size_t before = headless::message_boxes_shown().size();
     headless::script_message_box(IDOK);
     EXPECT_EQ(IDOK, MessageBoxW(w, L"复制成功", L"Skiffrun", MB_OKCANCEL));
     EXPECT_TRUE(IsWindowEnabled(w));
     EXPECT_EQ(IDCANCEL, MessageBoxW(w, L"nobody answers", L"x", MB_OKCANCEL));
     const auto shown = headless::message_boxes_shown();
-    ASSERT_EQ(2u, shown.size());
-    EXPECT_EQ(L"复制成功", shown[0]);
+    ASSERT_EQ(before + 2, shown.size());
+    EXPECT_EQ(L"复制成功", shown[before]);
 }
 
 TEST_F(ShellUi, ClipboardTextBothWaysAndOneOpenerAtATime) {
