@@ -5,6 +5,8 @@
 
 #include "drivers/gtk/gtk_driver.h"
 #include "gfx/gdi.h"
+#include "win/controls.h"
+#include "win/dialog.h"
 #include "win/driver_select.h"
 #include "win/winuser.h"
 #include "x_session.h"
@@ -253,6 +255,97 @@ TEST_F(WindowLayerOnGtk, OwnedWindowsStayAboveTheirOwnerWithoutATaskbarEntry) {
         << "an app window keeps its task-bar entry";
     DestroyWindow(owned);
     DestroyWindow(app);
+}
+
+// A small dialog of a test program: a button, an edit box and a timer.
+const DLGITEMTEMPLATEW kDialogItems[] = {
+    {L"Edit", L"", 100, 8, 8, 120, 14, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
+    {L"Button", L"确定", IDOK, 8, 30, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
+};
+const DLGTEMPLATEW kDialogs[] = {
+    {300, WS_POPUP | DS_SETFONT, 0, L"对话框", 0, 0, 136, 52, L"微软雅黑", 9, kDialogItems,
+     std::size(kDialogItems)},
+};
+const tv::win::DialogTable g_dialogs{kDialogs, std::size(kDialogs)};
+
+struct DialogSeen {
+    int ticks = 0;
+    int ok_clicks = 0;
+} g_dialog;
+
+INT_PTR dialog_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
+    switch (msg) {
+    case WM_INITDIALOG:
+        SetTimer(dlg, 1, 30, nullptr);
+        return TRUE;
+    case WM_TIMER:
+        ++g_dialog.ticks;
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wp) == IDOK)
+            ++g_dialog.ok_clicks;
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+TEST_F(WindowLayerOnGtk, DialogWithButtonEditAndTimerAsAPersonUsesIt) {
+    g_dialog = {};
+    HWND dlg = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(300), nullptr, dialog_proc, 0);
+    ASSERT_TRUE(dlg);
+    SetWindowPos(dlg, nullptr, 400, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowWindow(dlg, SW_SHOW);
+    EXPECT_TRUE(pump_until(dlg, [] { return g_dialog.ticks >= 3; })) << "the timer runs";
+    pump_for(dlg, 300);
+
+    RECT edit{}, button{}, whole{};
+    GetWindowRect(GetDlgItem(dlg, 100), &edit);
+    GetWindowRect(GetDlgItem(dlg, IDOK), &button);
+    GetWindowRect(dlg, &whole);
+    const auto centre = [](const RECT& r, bool x) {
+        return std::to_string(x ? (r.left + r.right) / 2 : (r.top + r.bottom) / 2);
+    };
+    ASSERT_EQ(run({"xdotool", "mousemove", centre(edit, true), centre(edit, false), "click", "1"}),
+              0);
+    pump_for(dlg, 200);
+    ASSERT_EQ(run_pumping({"xdotool", "type", "--delay", "50", "ab你好"}), 0);
+    wchar_t text[64] = {};
+    EXPECT_TRUE(pump_until(dlg, [&] {
+        GetDlgItemTextW(dlg, 100, text, 64);
+        return std::wstring(text) == L"ab你好";
+    })) << "typed into the edit box";
+
+    ASSERT_EQ(
+        run({"xdotool", "mousemove", centre(button, true), centre(button, false), "click", "1"}),
+        0);
+    EXPECT_TRUE(pump_until(dlg, [] { return g_dialog.ok_clicks == 1; }))
+        << "the button was clicked";
+    pump_for(dlg, 300);
+
+    // What is on the screen is what the window layer rendered: the same pixels
+    // the headless driver is handed, read back through the window's own DC.
+    const std::string file = std::string(TV_TEST_OUT) + "/dialog_on_gtk.png";
+    const int width = whole.right - whole.left, height = whole.bottom - whole.top;
+    const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" +
+                             std::to_string(whole.left) + "+" + std::to_string(whole.top);
+    ASSERT_EQ(run({"import", "-window", "root", "-crop", crop, "+repage", file}), 0);
+    GdkPixbuf* shot = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
+    ASSERT_TRUE(shot);
+    HDC dc = GetWindowDC(dlg);
+    int differing = 0;
+    const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
+    const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            if (RGB(p[0], p[1], p[2]) != GetPixel(dc, x, y))
+                ++differing;
+        }
+    ReleaseDC(dlg, dc);
+    g_object_unref(shot);
+    EXPECT_EQ(0, differing) << "of " << width * height << " pixels; see " << file;
+    DestroyWindow(dlg);
 }
 
 } // namespace
