@@ -2,6 +2,7 @@
 // messages sent from other threads are handled first (they never surface as a
 // retrieved message), then posted messages, then input, then WM_PAINT and
 // WM_TIMER, which exist only when nothing else waits; WM_QUIT comes last.
+#include "win/dialog.h"
 #include "win/internal.h"
 
 #include <algorithm>
@@ -395,20 +396,7 @@ DWORD GetMessagePos() {
 namespace {
 
 HWND next_tab_stop(HWND dialog, HWND from, bool backwards) {
-    std::vector<HWND> stops;
-    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        LONG style = GetWindowLongW(c, GWL_STYLE);
-        if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED))
-            stops.push_back(c);
-    }
-    if (stops.empty())
-        return nullptr;
-    auto it = std::find(stops.begin(), stops.end(), from);
-    if (it == stops.end())
-        return backwards ? stops.back() : stops.front();
-    std::size_t i = std::size_t(it - stops.begin());
-    i = backwards ? (i + stops.size() - 1) % stops.size() : (i + 1) % stops.size();
-    return stops[i];
+    return GetNextDlgTabItem(dialog, from, backwards);
 }
 
 } // namespace
