@@ -263,8 +263,6 @@ HWND create_dialog_hidden(HINSTANCE module, const DLGTEMPLATEW& tmpl, HWND paren
             DestroyWindow(dlg);
             return nullptr;
         }
-        // Template order is tab order: each control goes below the ones before it.
-        SetWindowPos(c, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         SendMessageW(c, WM_SETFONT, WPARAM(s->font), FALSE);
         if (picture_id) {
             LONG type = it.style & SS_TYPEMASK;

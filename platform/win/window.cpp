@@ -214,7 +214,9 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD st
         if (child) {
             w->parent = parent;
             w->id = LONG_PTR(menu);
-            p->children.insert(p->children.begin(), hwnd);
+            // A new child goes below its siblings, as on Windows: creation order
+            // is z-order, so a dialog's template order is its tab order.
+            p->children.push_back(hwnd);
         } else {
             if (Window* o = top_level_of(p))
                 w->owner = o->hwnd;
@@ -474,7 +476,9 @@ HWND SetParent(HWND hwnd, HWND parent) {
     HWND prev = w->parent;
     if (old)
         std::erase(old->children, hwnd);
-    p->children.insert(p->children.begin(), hwnd);
+    // A new child goes below its siblings, as on Windows: creation order
+    // is z-order, so a dialog's template order is its tab order.
+    p->children.push_back(hwnd);
     w->parent = parent;
     return prev;
 }

@@ -24,3 +24,14 @@ TEST_F(WinTest, TaskbarEntriesForAppWindowsAndOwnedWindowsAboveTheirOwner) {
         EXPECT_EQ(c.owner, state.owner) << c.why;
     }
 }
+
+TEST_F(WinTest, ChildrenKeepCreationOrderFromTopToBottom) {
+    HWND parent = make_window(L"TestWnd", WS_POPUP, {0, 0, 100, 100});
+    std::vector<HWND> made;
+    for (int i = 0; i < 3; ++i)
+        made.push_back(make_window(L"TestWnd", WS_CHILD | WS_VISIBLE, {0, 0, 10, 10}, parent, i));
+    std::vector<HWND> walked;
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        walked.push_back(c);
+    EXPECT_EQ(made, walked) << "a new child goes below the ones before it";
+}
