@@ -64,30 +64,30 @@ template <typename Ch> std::basic_string<Ch> format_impl(const Ch* fmt, va_list 
             ++p;
             continue;
         }
-        // Flags, width and precision are rebuilt into a narrow spec for the C
+        // Flags, width and precision are rebuilt into a narrow directive for the C
         // library; text arguments are laid out here.
-        std::string spec = "%";
+        std::string directive = "%";
         bool left = false;
         while (*p && std::strchr("-+ #0", static_cast<int>(*p))) {
             if (*p == '-')
                 left = true;
-            spec.push_back(static_cast<char>(*p++));
+            directive.push_back(static_cast<char>(*p++));
         }
         int width = -1;
         if (*p == '*') {
             width = va_arg(args, int);
             if (width < 0) {
                 left = true;
-                spec.push_back('-');
+                directive.push_back('-');
                 width = -width;
             }
-            spec += std::to_string(width);
+            directive += std::to_string(width);
             ++p;
         } else if (*p >= '0' && *p <= '9') {
             width = 0;
             while (*p >= '0' && *p <= '9') {
                 width = width * 10 + (*p - '0');
-                spec.push_back(static_cast<char>(*p++));
+                directive.push_back(static_cast<char>(*p++));
             }
         }
         int precision = -1;
@@ -102,8 +102,8 @@ template <typename Ch> std::basic_string<Ch> format_impl(const Ch* fmt, va_list 
                     precision = precision * 10 + (*p++ - '0');
             }
             if (precision >= 0) {
-                spec.push_back('.');
-                spec += std::to_string(precision);
+                directive.push_back('.');
+                directive += std::to_string(precision);
             }
         }
         Size size = Size::normal;
@@ -154,8 +154,8 @@ template <typename Ch> std::basic_string<Ch> format_impl(const Ch* fmt, va_list 
         case 'X':
         case 'o': {
             const bool is_signed = conv == 'd' || conv == 'i';
-            spec += "ll";
-            spec.push_back(static_cast<char>(conv));
+            directive += "ll";
+            directive.push_back(static_cast<char>(conv));
             long long sv = 0;
             unsigned long long uv = 0;
             if (size == Size::i64 || size == Size::ptr) {
@@ -178,9 +178,9 @@ template <typename Ch> std::basic_string<Ch> format_impl(const Ch* fmt, va_list 
                 }
             }
             if (is_signed)
-                std::snprintf(buf, sizeof buf, spec.c_str(), sv);
+                std::snprintf(buf, sizeof buf, directive.c_str(), sv);
             else
-                std::snprintf(buf, sizeof buf, spec.c_str(), uv);
+                std::snprintf(buf, sizeof buf, directive.c_str(), uv);
             append_ascii(out, buf);
             break;
         }
@@ -192,8 +192,8 @@ template <typename Ch> std::basic_string<Ch> format_impl(const Ch* fmt, va_list 
         case 'G':
         case 'a':
         case 'A': {
-            spec.push_back(static_cast<char>(conv));
-            std::snprintf(buf, sizeof buf, spec.c_str(), va_arg(args, double));
+            directive.push_back(static_cast<char>(conv));
+            std::snprintf(buf, sizeof buf, directive.c_str(), va_arg(args, double));
             append_ascii(out, buf);
             break;
         }
