@@ -76,11 +76,14 @@ TEST_F(QueueTest, PeekFiltersAndNoRemove) {
 
 TEST_F(QueueTest, ThreadMessagesAndQuitFromAnotherThread) {
     DWORD me = tv_current_thread_id();
+    MSG m;
+    // A thread has a queue once it asks for messages; only then can another
+    // thread post to it (the Windows idiom).
+    PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);
     std::thread t([me] {
         PostThreadMessageW(me, WM_APP + 1, 7, 8);
         PostThreadMessageW(me, WM_QUIT, 5, 0);
     });
-    MSG m;
     ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
     EXPECT_EQ(m.hwnd, nullptr);
     EXPECT_EQ(m.message, UINT(WM_APP + 1));
