@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
-  libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev
+  libgtk-3-dev libx11-dev libxext-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev
   libsqlite3-dev sqlite3 libtinyxml-dev libfreetype-dev libfontconfig-dev
   libgdk-pixbuf-2.0-dev libpixman-1-dev libcairo2-dev fonts-wqy-microhei fonts-dejavu-core
   p7zip-full libcpp-httplib-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
