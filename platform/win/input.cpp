@@ -592,30 +592,21 @@ HCURSOR GetCursor() {
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
     if (instance || !IS_INTRESOURCE(name))
         return nullptr; // cursors of a module are resources; none are shipped
-    switch (reinterpret_cast<ULONG_PTR>(name)) {
-    case 32512:
-        return cursor_handle(drv::Cursor::arrow);
-    case 32513:
-        return cursor_handle(drv::Cursor::ibeam);
-    case 32514:
-        return cursor_handle(drv::Cursor::wait);
-    case 32515:
-        return cursor_handle(drv::Cursor::cross);
-    case 32642:
-        return cursor_handle(drv::Cursor::size_nwse);
-    case 32643:
-        return cursor_handle(drv::Cursor::size_nesw);
-    case 32644:
-        return cursor_handle(drv::Cursor::size_we);
-    case 32645:
-        return cursor_handle(drv::Cursor::size_ns);
-    case 32646:
-        return cursor_handle(drv::Cursor::size_all);
-    case 32648:
-        return cursor_handle(drv::Cursor::no);
-    case 32649:
-        return cursor_handle(drv::Cursor::hand);
-    }
+    struct Stock {
+        ULONG_PTR id;
+        drv::Cursor shape;
+    };
+    static constexpr Stock stock[] = {
+        {32512, drv::Cursor::arrow},     {32513, drv::Cursor::ibeam},
+        {32514, drv::Cursor::wait},      {32515, drv::Cursor::cross},
+        {32642, drv::Cursor::size_nwse}, {32643, drv::Cursor::size_nesw},
+        {32644, drv::Cursor::size_we},   {32645, drv::Cursor::size_ns},
+        {32646, drv::Cursor::size_all},  {32648, drv::Cursor::no},
+        {32649, drv::Cursor::hand},
+    };
+    for (const Stock& c : stock)
+        if (c.id == reinterpret_cast<ULONG_PTR>(name))
+            return cursor_handle(c.shape);
     return nullptr;
 }
 
