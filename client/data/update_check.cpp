@@ -103,7 +103,7 @@ DWORD WINAPI CatalogueRefreshThread(LPVOID param) {
     if (!Unpack(archive, folder))
         return 0;
     SendMessageW(host->GetUpdateWindow(), UM_CATALOGUE_READY, 117, 0);
-    host->GetCatalogueVersion();
+    // The page reloaded its catalogue in the handler; the archive is spent.
     DeleteFileW(archive);
     return 0;
 }

@@ -349,26 +349,30 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
 }
 
 BOOL GetWindowRect(HWND hwnd, LPRECT out) {
+    if (!out)
+        return FALSE;
     std::lock_guard lock(tree_mutex());
     if (hwnd == desktop_handle()) {
         *out = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         return TRUE;
     }
     Window* w = find_window(hwnd);
-    if (!w || !out)
+    if (!w)
         return FALSE;
     *out = window_rect_screen(w);
     return TRUE;
 }
 
 BOOL GetClientRect(HWND hwnd, LPRECT out) {
+    if (!out)
+        return FALSE;
     std::lock_guard lock(tree_mutex());
     if (hwnd == desktop_handle()) {
         *out = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         return TRUE;
     }
     Window* w = find_window(hwnd);
-    if (!w || !out)
+    if (!w)
         return FALSE;
     *out = RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
     return TRUE;
