@@ -1,7 +1,8 @@
 // Downloads a 64 MiB package over loopback with DownloadToFile, each 7168-byte
 // chunk's progress sent with SendMessageW to a window whose thread runs its
-// message loop, next to `curl -o` of the same file. Prints both times, their
-// ratio, and the peak resident memory before and after the download.
+// message loop, next to the same download without reports and `curl -o` of the
+// same file, in alternating rounds. Prints the medians, their ratio, and the
+// peak resident memory before and after the downloads.
 #include "messages.h"
 #include "transfer.h"
 
@@ -11,6 +12,7 @@
 #include "win/driver_select.h"
 #include "win/winuser.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -46,6 +49,23 @@ void window_thread() {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0)
         DispatchMessageW(&msg);
+}
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::string summary(const std::vector<double>& v) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%.1f (%.1f - %.1f)", median(v) * 1000,
+                  *std::min_element(v.begin(), v.end()) * 1000,
+                  *std::max_element(v.begin(), v.end()) * 1000);
+    return text;
 }
 
 long peak_rss_kib() {
@@ -76,31 +96,41 @@ int main() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     constexpr long size = 64L << 20;
+    constexpr int rounds = 7;
     const std::string url = server.package_base() + "/_gen/" + std::to_string(size) + ".bin";
+    const CString wide_url(tv::utf8_to_wide(url));
     const long rss_before = peak_rss_kib();
-    auto start = Clock::now();
-    const BOOL ok = DownloadToFile(CString(tv::utf8_to_wide(url)), &report,
-                                   CString(tv::utf8_to_wide(dir + "/ours.bin")), nullptr);
-    const double ours = std::chrono::duration<double>(Clock::now() - start).count();
+    // Rounds alternate the three so that a busy moment of the machine falls on
+    // all of them alike; the medians are compared.
+    std::vector<double> ours, quiet, theirs;
+    bool ok = true;
+    for (int i = 0; i < rounds; ++i) {
+        auto start = Clock::now();
+        ok &= DownloadToFile(wide_url, &report, CString(tv::utf8_to_wide(dir + "/ours.bin")),
+                             nullptr) != FALSE;
+        ours.push_back(seconds_since(start));
+
+        start = Clock::now();
+        ok &= DownloadToFile(wide_url, nullptr, CString(tv::utf8_to_wide(dir + "/quiet.bin")),
+                             nullptr) != FALSE;
+        quiet.push_back(seconds_since(start));
+
+        start = Clock::now();
+        const std::string curl = "curl -s -o " + dir + "/curl.bin " + url;
+        ok &= std::system(curl.c_str()) == 0;
+        theirs.push_back(seconds_since(start));
+    }
     const long rss_after = peak_rss_kib();
 
-    start = Clock::now();
-    DownloadToFile(CString(tv::utf8_to_wide(url)), nullptr,
-                   CString(tv::utf8_to_wide(dir + "/quiet.bin")), nullptr);
-    const double quiet = std::chrono::duration<double>(Clock::now() - start).count();
-
-    start = Clock::now();
-    const std::string curl = "curl -s -o " + dir + "/curl.bin " + url;
-    const int curl_rc = std::system(curl.c_str());
-    const double theirs = std::chrono::duration<double>(Clock::now() - start).count();
-
-    std::printf("DownloadToFile: %s, %.1f ms, %d progress messages\n", ok ? "ok" : "FAILED",
-                ours * 1000, g_messages.load());
-    std::printf("without reports: %.1f ms\n", quiet * 1000);
-    std::printf("curl -o:        %s, %.1f ms\n", curl_rc == 0 ? "ok" : "FAILED", theirs * 1000);
-    std::printf("throughput ratio (curl time / ours): %.2f (target >= 0.80)\n", theirs / ours);
-    std::printf("peak RSS: %ld KiB before, %ld KiB after the 64 MiB download\n", rss_before,
-                rss_after);
+    std::printf("%d rounds of 64 MiB, %s; medians (fastest - slowest):\n", rounds,
+                ok ? "all ok" : "SOME FAILED");
+    std::printf("DownloadToFile:  %s ms, %d progress messages a round\n", summary(ours).c_str(),
+                g_messages.load() / rounds);
+    std::printf("without reports: %s ms\n", summary(quiet).c_str());
+    std::printf("curl -o:         %s ms\n", summary(theirs).c_str());
+    std::printf("throughput ratio (curl time / ours): %.2f (target >= 0.80)\n",
+                median(theirs) / median(ours));
+    std::printf("peak RSS: %ld KiB before, %ld KiB after the downloads\n", rss_before, rss_after);
 
     PostMessageW(g_window, WM_QUIT, 0, 0);
     PostQuitMessage(0);

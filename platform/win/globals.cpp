@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <poll.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -84,6 +86,18 @@ DWORD current_tid() {
     return tid;
 }
 
+namespace {
+
+inline void cpu_relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+} // namespace
+
 ThreadQueue::ThreadQueue() : tid(current_tid()), wake_fd(::eventfd(0, EFD_CLOEXEC)) {}
 
 ThreadQueue::~ThreadQueue() {
@@ -91,14 +105,54 @@ ThreadQueue::~ThreadQueue() {
         ::close(wake_fd);
 }
 
+// The count and the sleeping flag pair up like a two-sided handshake: the
+// waker bumps the count then looks for a sleeper, the waiter raises the flag
+// then looks at the count, so one of them always sees the other. The
+// descriptor is written only when the owner sleeps, which keeps a stream of
+// messages between two spinning threads free of system calls.
 void ThreadQueue::wake() {
-    std::uint64_t one = 1;
-    [[maybe_unused]] ssize_t n = ::write(wake_fd, &one, sizeof one);
+    wakes.fetch_add(1, std::memory_order_seq_cst);
+    if (sleeping.load(std::memory_order_seq_cst)) {
+        std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(wake_fd, &one, sizeof one);
+    }
 }
 
-void ThreadQueue::drain_wake() {
+void ThreadQueue::sleep(std::uint32_t seen, pollfd* extra, int timeout_ms) {
+    if (extra)
+        extra->revents = 0;
+    sleeping.store(true, std::memory_order_seq_cst);
+    if (wakes.load(std::memory_order_seq_cst) != seen) {
+        sleeping.store(false, std::memory_order_relaxed);
+        return;
+    }
     std::uint64_t v;
-    [[maybe_unused]] ssize_t n = ::read(wake_fd, &v, sizeof v);
+    if (!extra && timeout_ms < 0) {
+        [[maybe_unused]] ssize_t n = ::read(wake_fd, &v, sizeof v); // the read is the wait
+    } else {
+        pollfd p[2] = {{wake_fd, POLLIN, 0}, extra ? *extra : pollfd{-1, 0, 0}};
+        if (::poll(p, extra ? 2 : 1, timeout_ms) > 0) {
+            if (p[0].revents & POLLIN) {
+                [[maybe_unused]] ssize_t n = ::read(wake_fd, &v, sizeof v);
+            }
+            if (extra)
+                extra->revents = p[1].revents;
+        }
+    }
+    sleeping.store(false, std::memory_order_relaxed);
+}
+
+bool ThreadQueue::spin_for_wake(std::uint32_t seen, std::uint64_t budget_ns) {
+    const std::uint64_t until = monotonic_ns() + budget_ns;
+    do {
+        for (int i = 0; i < 32; ++i) {
+            if (wakes.load(std::memory_order_acquire) != seen)
+                return true;
+            cpu_relax();
+        }
+        sched_yield(); // a spinner must not keep the thread it waits for off its processor
+    } while (monotonic_ns() < until);
+    return false;
 }
 
 QueuePtr current_queue() {
@@ -226,6 +280,12 @@ bool is_driver_thread() {
 const drv::Driver& driver() {
     std::lock_guard lock(g().driver_mu);
     return g().driver ? *g().driver : null_driver();
+}
+
+std::uint64_t monotonic_ns() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::uint64_t(ts.tv_sec) * 1000000000 + std::uint64_t(ts.tv_nsec);
 }
 
 std::uint64_t now_ms() {

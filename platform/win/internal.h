@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <poll.h>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -122,7 +123,9 @@ struct Timer {
 
 struct ThreadQueue {
     DWORD tid = 0;
-    int wake_fd = -1; // eventfd
+    int wake_fd = -1;                    // eventfd
+    std::atomic<std::uint32_t> wakes{0}; // bumped by every wake()
+    std::atomic<bool> sleeping{false};   // the owner is in sleep(): wake() writes wake_fd
     std::mutex mu;
     std::deque<SentPtr> sent;
     std::deque<MSG> posted;
@@ -151,7 +154,8 @@ struct ThreadQueue {
         std::uint64_t hover_due = 0;
         POINT hover_pt{};
     } track;
-    int send_depth = 0; // >0 while handling a message sent from another thread
+    int send_depth = 0;             // >0 while handling a message sent from another thread
+    std::uint64_t last_sent_ns = 0; // when this thread last answered a sent message
     DWORD msg_time = 0;
     POINT msg_pt{};
     BYTE keys[256]{};
@@ -161,9 +165,15 @@ struct ThreadQueue {
     ThreadQueue(const ThreadQueue&) = delete;
     ThreadQueue& operator=(const ThreadQueue&) = delete;
     void wake();
-    // Blocks until woken (the descriptor is blocking: one read is the whole
-    // wait when nothing else is watched); call only when woken or to wait.
-    void drain_wake();
+    // Sleeps unless a wake came after the count `seen`, until one comes, the
+    // descriptor `extra` (when given) is ready, or `timeout_ms` (-1: none)
+    // passes. A stale wake may end it early: callers check and wait again.
+    void sleep(std::uint32_t seen, pollfd* extra, int timeout_ms);
+    // Busy-waits up to `budget_ns` for a wake after the count `seen`. Sleeping
+    // in poll and being woken costs an idle processor's wake-up, tens of
+    // microseconds on a virtual machine, which a stream of sent messages
+    // would pay twice a message.
+    bool spin_for_wake(std::uint32_t seen, std::uint64_t budget_ns);
 };
 
 // --- Globals ----------------------------------------------------------------------------
@@ -181,6 +191,7 @@ DWORD current_tid();
 // --- Driver ----------------------------------------------------------------------------
 const drv::Driver& driver();
 std::uint64_t now_ms();
+std::uint64_t monotonic_ns(); // the real clock, whatever the driver's clock says
 void ensure_driver();
 
 // --- Helpers (tree lock held) ---------------------------------------------------------------

@@ -311,13 +311,11 @@ void remove_stale(std::uint32_t h, const std::string& socket) {
 bool wait_reply(int fd, Reply* out) {
     ThreadQueue& q = *current_queue();
     for (;;) {
+        const std::uint32_t seen = q.wakes.load(std::memory_order_acquire);
         process_sent_messages(q);
-        pollfd p[2] = {{fd, POLLIN, 0}, {q.wake_fd, POLLIN, 0}};
-        if (::poll(p, 2, -1) < 0 && errno != EINTR)
-            return false;
-        if (p[1].revents & POLLIN)
-            q.drain_wake();
-        if (p[0].revents)
+        pollfd p{fd, POLLIN, 0};
+        q.sleep(seen, &p, -1);
+        if (p.revents)
             return read_all(fd, out, sizeof *out);
     }
 }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <poll.h>
 
 namespace tv::win {
 
@@ -61,10 +60,18 @@ void process_sent_messages(ThreadQueue& q) {
         LRESULT r = run_sent_locally(*m);
         q.send_depth--;
         finish_sent(m, r);
+        q.last_sent_ns = monotonic_ns();
     }
 }
 
 namespace {
+
+// How long a thread busy-waits before sleeping: the sender for its reply, and
+// a thread that has just answered a sent message for the next one. Long enough
+// to cover a round trip and a chunk's worth of work between two messages of a
+// stream, short enough to cost nothing worth noting when no stream comes.
+constexpr std::uint64_t spin_budget_ns = 50'000;
+constexpr std::uint64_t stream_window_ns = 2'000'000;
 
 // Waits until `m` is answered, handling messages sent to this thread meanwhile
 // so that two threads sending to each other never deadlock. A deadline of 0
@@ -72,10 +79,14 @@ namespace {
 bool wait_for_reply(const SentPtr& m, std::uint64_t timeout_ms) {
     ThreadQueue& q = *current_queue();
     auto start = std::chrono::steady_clock::now();
-    for (;;) {
+    for (bool spun = false;; spun = true) {
+        const std::uint32_t seen = q.wakes.load(std::memory_order_acquire);
         process_sent_messages(q);
         if (m->done.load(std::memory_order_acquire))
             return true;
+        // The reply wakes this queue too, so one spin watches both.
+        if (!spun && q.spin_for_wake(seen, spin_budget_ns))
+            continue;
         int wait = -1;
         if (timeout_ms) {
             auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -85,13 +96,7 @@ bool wait_for_reply(const SentPtr& m, std::uint64_t timeout_ms) {
                 return false;
             wait = int(timeout_ms - std::uint64_t(spent));
         }
-        if (wait < 0) {
-            q.drain_wake(); // nothing else to watch: the read is the wait
-            continue;
-        }
-        pollfd p{q.wake_fd, POLLIN, 0};
-        if (::poll(&p, 1, wait) > 0 && (p.revents & POLLIN))
-            q.drain_wake();
+        q.sleep(seen, nullptr, wait);
     }
 }
 
@@ -206,7 +211,10 @@ bool peek_core(MSG* out, HWND hwnd_filter, UINT first, UINT last, UINT flags) {
     return false;
 }
 
-void wait_for_work(ThreadQueue& q) {
+void wait_for_work(ThreadQueue& q, std::uint32_t seen) {
+    if (q.last_sent_ns && monotonic_ns() - q.last_sent_ns < stream_window_ns &&
+        q.spin_for_wake(seen, spin_budget_ns))
+        return;
     const drv::Driver& d = driver();
     int timeout = -1;
     if (!d.virtual_clock) {
@@ -215,19 +223,10 @@ void wait_for_work(ThreadQueue& q) {
             timeout = *due <= now ? 0 : int(std::min<std::uint64_t>(*due - now, 60000));
         }
     }
-    pollfd fds[2] = {{q.wake_fd, POLLIN, 0}, {-1, POLLIN, 0}};
-    int n = 1;
-    if (d.event_fd && is_driver_thread()) {
-        fds[1].fd = d.event_fd();
-        if (fds[1].fd >= 0)
-            n = 2;
-    }
-    if (n == 1 && timeout < 0) {
-        q.drain_wake(); // nothing else to watch: the read is the wait
-        return;
-    }
-    if (::poll(fds, nfds_t(n), timeout) > 0 && (fds[0].revents & POLLIN))
-        q.drain_wake();
+    pollfd event{-1, POLLIN, 0};
+    if (d.event_fd && is_driver_thread())
+        event.fd = d.event_fd();
+    q.sleep(seen, event.fd >= 0 ? &event : nullptr, timeout);
 }
 
 } // namespace
@@ -327,18 +326,20 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove) {
 BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT first, UINT last) {
     ThreadQueue& q = *current_queue();
     for (;;) {
+        const std::uint32_t seen = q.wakes.load(std::memory_order_acquire);
         if (peek_core(msg, hwnd, first, last, PM_REMOVE))
             return msg->message == WM_QUIT ? FALSE : TRUE;
-        wait_for_work(q);
+        wait_for_work(q, seen);
     }
 }
 
 BOOL WaitMessage() {
     ThreadQueue& q = *current_queue();
+    const std::uint32_t seen = q.wakes.load(std::memory_order_acquire);
     MSG m;
     if (peek_core(&m, nullptr, 0, 0, PM_NOREMOVE))
         return TRUE;
-    wait_for_work(q);
+    wait_for_work(q, seen);
     return TRUE;
 }
 

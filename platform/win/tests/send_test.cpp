@@ -3,6 +3,7 @@
 #include "test_env.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace tvtest;
@@ -74,6 +75,35 @@ TEST_F(SendTest, ManyThreadsSendingAtOnceAllGetTheirOwnAnswers) {
         t.join();
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(handled.load(), kThreads * kEach);
+}
+
+TEST_F(SendTest, NoWakeIsLostWhetherTheReceiverSpinsOrSleeps) {
+    // Gaps around the receiver's short busy wait after a sent message: some
+    // messages find it spinning, some find it going to sleep, some asleep.
+    HWND w = make_window(L"TestWnd", WS_POPUP, {0, 0, 10, 10});
+    std::atomic<bool> done{false};
+    set_handler(w, [&](HWND, UINT msg, WPARAM wp, LPARAM) -> LRESULT {
+        if (msg == WM_USER + 7)
+            return LRESULT(wp + 1);
+        if (msg == WM_USER + 8)
+            done = true;
+        return kDefault;
+    });
+    std::atomic<int> wrong{0};
+    std::thread sender([&] {
+        const int gaps_us[] = {0, 20, 45, 55, 120, 2500};
+        for (int i = 0; i < 240; ++i) {
+            std::this_thread::sleep_for(std::chrono::microseconds(gaps_us[i % 6]));
+            if (i % 3 == 0)
+                PostMessageW(w, WM_USER + 9, 0, 0);
+            if (SendMessageW(w, WM_USER + 7, WPARAM(i), 0) != i + 1)
+                ++wrong;
+        }
+        PostMessageW(w, WM_USER + 8, 0, 0);
+    });
+    pump_until(done);
+    sender.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(SendTest, ThreadBlockedInSendStillAnswersMessagesSentToIt) {
