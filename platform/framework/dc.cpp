@@ -75,6 +75,10 @@ void CDC::DeleteTempMap() {
     maps().temporary.clear();
 }
 
+std::size_t CDC::TempMapSize() {
+    return maps().temporary.size();
+}
+
 CPen* CDC::SelectObject(CPen* pen) {
     return CPen::FromHandle(
         static_cast<HPEN>(::SelectObject(m_hDC, pen ? HGDIOBJ(*pen) : nullptr)));

@@ -31,6 +31,7 @@ public:
     // A temporary CDC for a handle (the attached object when there is one).
     static CDC* FromHandle(HDC dc);
     static void DeleteTempMap();
+    static std::size_t TempMapSize();
 
     BOOL CreateCompatibleDC(CDC* dc) {
         return Attach(::CreateCompatibleDC(dc ? dc->m_hDC : nullptr));

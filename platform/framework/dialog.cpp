@@ -98,7 +98,8 @@ INT_PTR CDialog::DoModal() {
         m_bModal = false;
         return -1;
     }
-    INT_PTR result = tv::win::run_modal_dialog(h, pretranslate);
+    tv::framework::MessageLoopScope scope;
+    INT_PTR result = tv::win::run_modal_dialog(h, pretranslate, &tv::framework::modal_loop_idle);
     m_bModal = false;
     if (::IsWindow(h))
         ::DestroyWindow(h);

@@ -93,3 +93,9 @@ void CGdiObject::DeleteTempMap() {
     wrappers<NonOwning<CBitmap>>().clear();
     wrappers<NonOwning<CRgn>>().clear();
 }
+
+std::size_t CGdiObject::TempMapSize() {
+    return wrappers<NonOwning<CGdiObject>>().size() + wrappers<NonOwning<CPen>>().size() +
+           wrappers<NonOwning<CBrush>>().size() + wrappers<NonOwning<CFont>>().size() +
+           wrappers<NonOwning<CBitmap>>().size() + wrappers<NonOwning<CRgn>>().size();
+}

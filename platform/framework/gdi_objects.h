@@ -24,6 +24,7 @@ public:
     static CGdiObject* FromHandle(HGDIOBJ object);
     // Drops this thread's temporary wrappers (call when no pointer to one is held).
     static void DeleteTempMap();
+    static std::size_t TempMapSize();
 
     HGDIOBJ m_hObject = nullptr;
 };

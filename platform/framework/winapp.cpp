@@ -1,13 +1,42 @@
 #include "framework/winapp.h"
 
 #include "base/cmdline.h"
+#include "framework/gdi_objects.h"
 #include "win/driver_select.h"
 
 #include <cstdio>
 
 namespace {
 CWinApp* g_app = nullptr;
+thread_local int t_loop_depth = 0;
 } // namespace
+
+void AfxDeleteTempMaps() {
+    CWnd::DeleteTempMap();
+    CDC::DeleteTempMap();
+    CGdiObject::DeleteTempMap();
+}
+
+namespace tv::framework {
+
+MessageLoopScope::MessageLoopScope() {
+    ++t_loop_depth;
+}
+
+MessageLoopScope::~MessageLoopScope() {
+    --t_loop_depth;
+}
+
+bool MessageLoopScope::outermost() {
+    return t_loop_depth == 1;
+}
+
+void modal_loop_idle() {
+    if (MessageLoopScope::outermost())
+        AfxDeleteTempMaps();
+}
+
+} // namespace tv::framework
 
 CWinApp::CWinApp(LPCTSTR lpszAppName) {
     g_app = this;
@@ -54,11 +83,13 @@ BOOL CWinApp::PreTranslateMessage(MSG* pMsg) {
 }
 
 BOOL CWinApp::OnIdle(LONG) {
-    CWnd::DeleteTempMap();
+    if (tv::framework::MessageLoopScope::outermost())
+        AfxDeleteTempMaps();
     return FALSE;
 }
 
 int CWinApp::Run() {
+    tv::framework::MessageLoopScope scope;
     MSG msg;
     LONG idle = 0;
     for (;;) {

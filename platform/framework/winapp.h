@@ -44,6 +44,27 @@ CWnd* AfxGetMainWnd();
 HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();
 
+// Frees this thread's temporary wrappers (CWnd, CDC and CGdiObject FromHandle
+// results); they stay valid only until the thread's message loop goes idle.
+void AfxDeleteTempMaps();
+
+namespace tv::framework {
+// Counts the message loops running on this thread (the application's and the
+// modal ones). Only the outermost loop frees temporary wrappers when idle: a
+// handler that started an inner loop may still hold one.
+class MessageLoopScope {
+public:
+    MessageLoopScope();
+    ~MessageLoopScope();
+    MessageLoopScope(const MessageLoopScope&) = delete;
+    MessageLoopScope& operator=(const MessageLoopScope&) = delete;
+    static bool outermost();
+};
+// The idle work of a modal loop: frees the temporary wrappers when it is the
+// outermost loop.
+void modal_loop_idle();
+} // namespace tv::framework
+
 // The program entry: chooses the driver (TARNVALE_DRIVER, display), then runs
 // the application object. Returns the process exit code.
 int AfxWinMain(int argc, char** argv);

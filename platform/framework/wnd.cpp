@@ -1,5 +1,6 @@
 #include "framework/wnd.h"
 
+#include "framework/winapp.h"
 #include "win/hooks.h"
 
 #include <map>
@@ -294,6 +295,10 @@ void CWnd::DeleteTempMap() {
     t_temps.clear();
 }
 
+std::size_t CWnd::TempMapSize() {
+    return t_temps.size();
+}
+
 // --- Modal loop -----------------------------------------------------------------------
 
 BOOL AfxPreTranslateMessage(MSG* pMsg) {
@@ -305,9 +310,12 @@ BOOL AfxPreTranslateMessage(MSG* pMsg) {
 }
 
 int CWnd::RunModalLoop(DWORD) {
+    tv::framework::MessageLoopScope scope;
     m_bContinueModal = TRUE;
     MSG msg;
     while (ContinueModal()) {
+        if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE))
+            tv::framework::modal_loop_idle();
         if (!::GetMessageW(&msg, nullptr, 0, 0)) {
             ::PostQuitMessage(int(msg.wParam)); // the outer loop must see the quit too
             break;

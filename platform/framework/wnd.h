@@ -60,10 +60,11 @@ public:
     HWND UnsubclassWindow();
 
     // The object of a handle: the attached one, or a temporary that lives
-    // until the thread is idle (CWinApp::OnIdle) or ends.
+    // until the thread's outermost message loop is idle or the thread ends.
     static CWnd* FromHandle(HWND hwnd);
     static CWnd* FromHandlePermanent(HWND hwnd);
     static void DeleteTempMap();
+    static std::size_t TempMapSize();
 
     // --- Messages --------------------------------------------------------------------
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);

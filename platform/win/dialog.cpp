@@ -287,7 +287,7 @@ HWND create_dialog_hidden(HINSTANCE module, const DLGTEMPLATEW& tmpl, HWND paren
     return dlg;
 }
 
-INT_PTR run_modal_dialog(HWND dlg, bool (*pretranslate)(MSG*)) {
+INT_PTR run_modal_dialog(HWND dlg, bool (*pretranslate)(MSG*), void (*on_idle)()) {
     StatePtr s = state_of(dlg);
     if (!s)
         return -1;
@@ -306,6 +306,8 @@ INT_PTR run_modal_dialog(HWND dlg, bool (*pretranslate)(MSG*)) {
     }
     MSG m{};
     while (!s->ended && IsWindow(dlg)) {
+        if (on_idle && !PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE))
+            on_idle();
         if (!GetMessageW(&m, nullptr, 0, 0)) {
             PostQuitMessage(int(m.wParam)); // the outer loop must see the quit too
             break;

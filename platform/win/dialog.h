@@ -109,8 +109,9 @@ bool dialog_ended(HWND dialog, INT_PTR* result);
 HWND create_dialog_hidden(HINSTANCE module, const DLGTEMPLATEW& tmpl, HWND parent, DLGPROC proc,
                           LPARAM param);
 // Shows a dialog made by create_dialog_hidden and runs it modally over its
-// owner (disabled meanwhile); `pretranslate` sees each message first.
-INT_PTR run_modal_dialog(HWND dialog, bool (*pretranslate)(MSG*));
+// owner (disabled meanwhile); `pretranslate` sees each message first and
+// `on_idle` runs each time the queue has emptied, before the loop waits.
+INT_PTR run_modal_dialog(HWND dialog, bool (*pretranslate)(MSG*), void (*on_idle)() = nullptr);
 // Registers "Button", "Static", "Edit", "ComboBox", "ComboLBox" (its drop list) and
 // "ScrollBar" once; making a dialog does it, so do control wrappers.
 void register_control_classes();

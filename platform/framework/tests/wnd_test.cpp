@@ -3,9 +3,14 @@
 #include "framework/winapp.h"
 #include "win/driver_select.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <thread>
+#include <tuple>
 
 namespace {
 
@@ -258,6 +263,67 @@ TEST_F(WndTest, ModalLoopRunsUntilEndedAndOffersMessagesToPreTranslate) {
     w.PostMessage(WM_USER + 5);
     EXPECT_EQ(w.RunModalLoop(), 7);
     EXPECT_EQ(w.pre, (std::vector<UINT>{WM_USER + 4, WM_USER + 5}));
+}
+
+// Sees each message posted to it before dispatch.
+class CHookWnd : public CWnd {
+public:
+    std::function<void(UINT)> on;
+    BOOL PreTranslateMessage(MSG* m) override {
+        if (m->message >= WM_USER && on)
+            on(m->message);
+        return FALSE;
+    }
+};
+
+std::size_t temporaries() {
+    return CWnd::TempMapSize() + CDC::TempMapSize() + CGdiObject::TempMapSize();
+}
+
+TEST_F(WndTest, OnlyTheOutermostLoopFreesTemporaryWrappersWhenIdle) {
+    CHookWnd outer, inner, other;
+    for (CHookWnd* w : {&outer, &inner, &other})
+        ASSERT_TRUE(w->CreateEx(0, nullptr, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    std::atomic<int> stage = 0;
+    // Posts `msg` a while after `stage` reaches `after`, so the loop has gone
+    // idle and waits by then.
+    std::thread poster([&] {
+        for (auto [after, to, msg] :
+             {std::tuple{1, inner.m_hWnd, WM_USER + 2}, std::tuple{2, outer.m_hWnd, WM_USER + 3}}) {
+            while (stage < after)
+                std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            ::PostMessageW(to, msg, 0, 0);
+        }
+    });
+    std::size_t held_in_inner = 0, after_outer_idle = 99;
+    outer.on = [&](UINT msg) {
+        if (msg == WM_USER + 1) {
+            HDC dc = ::GetDC(other.m_hWnd);
+            CWnd::FromHandle(::GetDesktopWindow());
+            CDC::FromHandle(dc);
+            CBrush::FromHandle(static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+            ::ReleaseDC(other.m_hWnd, dc);
+            inner.PostMessage(WM_USER + 1);
+            stage = 1;
+            inner.RunModalLoop(); // goes idle before WM_USER + 2 comes
+            stage = 2;
+        } else if (msg == WM_USER + 3) {
+            after_outer_idle = temporaries();
+            outer.EndModalLoop(0);
+        }
+    };
+    inner.on = [&](UINT msg) {
+        if (msg == WM_USER + 2) {
+            held_in_inner = temporaries();
+            inner.EndModalLoop(0);
+        }
+    };
+    outer.PostMessage(WM_USER + 1);
+    outer.RunModalLoop();
+    poster.join();
+    EXPECT_EQ(held_in_inner, 3u) << "an inner loop keeps what the outer handler may hold";
+    EXPECT_EQ(after_outer_idle, 0u);
 }
 
 class CTestApp : public CWinApp {
