@@ -10,7 +10,7 @@
 
 namespace tv::drv {
 
-inline constexpr std::uint32_t kDriverVersion = 2;
+inline constexpr std::uint32_t kDriverVersion = 3;
 
 // The driver's own name for a top-level window; 0 is "none".
 using NativeWindow = std::uintptr_t;
@@ -88,6 +88,9 @@ struct EventSink {
     // The display moved or resized the window (a drag, the window manager).
     void (*configure)(NativeWindow w, int x, int y, int width, int height) = nullptr;
     void (*close_request)(NativeWindow w) = nullptr;
+    // The display minimised, maximised or restored the window by itself (the
+    // task bar, a window-manager key), not because the window layer asked.
+    void (*window_state)(NativeWindow w, bool iconic, bool maximized) = nullptr;
     void (*hotkey)(std::uintptr_t owner, int id, unsigned mods, unsigned vk) = nullptr;
     void (*tray)(std::uintptr_t owner, unsigned id, unsigned callback_message,
                  unsigned mouse_message) = nullptr;
@@ -175,6 +178,10 @@ struct Driver {
     // a window has a task-bar entry of its own (app windows only).
     void (*set_owner)(NativeWindow w, NativeWindow owner) = nullptr;
     void (*set_taskbar_entry)(NativeWindow w, bool shown) = nullptr;
+
+    // Version 3. Where text is being typed in the window (the focused edit's
+    // caret), so an input method shows its candidates next to it.
+    void (*set_text_caret)(NativeWindow w, Rect r) = nullptr;
 };
 
 } // namespace tv::drv

@@ -457,6 +457,10 @@ TEST_F(ControlTest, CaretBlinksOnTheTestClockAndPasswordsStayInside) {
     GetClientRect(edit, &c);
     POINT caret = on_top(edit, 2, c.bottom / 2); // the caret of an empty box sits at the margin
     std::uint32_t on = headless::presented_pixel(top, caret.x, caret.y);
+    // The display learns where the caret is, for an input method's candidates.
+    tv::drv::Rect shown = headless::window_state(top).text_caret;
+    EXPECT_EQ(shown.left, caret.x);
+    EXPECT_TRUE(shown.top <= caret.y && caret.y < shown.bottom);
     headless::advance_clock(600);
     pump();
     std::uint32_t off = headless::presented_pixel(top, caret.x, caret.y);
@@ -467,6 +471,7 @@ TEST_F(ControlTest, CaretBlinksOnTheTestClockAndPasswordsStayInside) {
 
     headless::type_text(top, L"secret");
     pump();
+    EXPECT_GT(headless::window_state(top).text_caret.left, caret.x) << "it follows the typing";
     headless::set_clipboard_text(L"before");
     press(top, 'A', kModControl);
     press(top, 'C', kModControl);

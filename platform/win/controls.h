@@ -196,6 +196,9 @@ HBRUSH default_control_brush(HDC dc, UINT ctlcolor_msg);
 void notify_parent(HWND control, UINT code);
 // The font a control draws with: its WM_SETFONT font or the default GUI font.
 HFONT control_font(HFONT set);
+// Tells the display where the caret of the focused text field is (client
+// coordinates of `hwnd`), so an input method places its candidates there.
+void set_text_caret(HWND hwnd, const RECT& client_rect);
 
 // Standard scroll bars of a window with WS_VSCROLL / WS_HSCROLL. A window
 // procedure that wants them calls these from its non-client handlers (the

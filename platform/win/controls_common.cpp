@@ -3,6 +3,7 @@
 #include "win/control_state.h"
 #include "win/controls.h"
 #include "win/dialog.h"
+#include "win/internal.h"
 
 #include <mutex>
 
@@ -63,6 +64,39 @@ void notify_parent(HWND control, UINT code) {
 
 HFONT control_font(HFONT set) {
     return set ? set : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+void set_text_caret(HWND hwnd, const RECT& client_rect) {
+    drv::NativeWindow native = 0;
+    drv::Rect r;
+    {
+        std::lock_guard lock(tree_mutex());
+        Window* w = find_window(hwnd);
+        Window* top = w ? top_level_of(w) : nullptr;
+        if (!top || !top->native)
+            return;
+        POINT origin = client_origin_screen(w);
+        RECT frame = window_rect_screen(top);
+        const int dx = origin.x - frame.left, dy = origin.y - frame.top;
+        native = top->native;
+        r = {client_rect.left + dx, client_rect.top + dy, client_rect.right + dx,
+             client_rect.bottom + dy};
+    }
+    // The caret is painted twice a second while it blinks; tell the display
+    // only when it moved.
+    static std::mutex mu;
+    static drv::NativeWindow last_native = 0;
+    static drv::Rect last{};
+    {
+        std::lock_guard lock(mu);
+        if (native == last_native && r.left == last.left && r.top == last.top &&
+            r.right == last.right && r.bottom == last.bottom)
+            return;
+        last_native = native;
+        last = r;
+    }
+    if (driver().set_text_caret)
+        driver().set_text_caret(native, r);
 }
 
 } // namespace tv::win

@@ -522,6 +522,12 @@ void paint(HWND hwnd, EditState& s) {
             fill_solid(dc, caret, text_colour);
         }
     }
+    if (s.focus) {
+        int line = line_of(s, s.caret);
+        int x = dx + x_of(hwnd, s, s.caret);
+        int y = line_y(hwnd, s, line);
+        set_text_caret(hwnd, RECT{x, y, x + 1, y + s.line_height});
+    }
     RestoreDC(dc, -1);
 }
 

@@ -1,7 +1,7 @@
 // Default message handling: the non-client frame (size, hit codes, a plain
 // painted caption and border), system commands, text, icons and cursors.
-#include "win/internal.h"
 #include "win/defaults.h"
+#include "win/internal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -148,6 +148,31 @@ void ev_close(drv::NativeWindow n) {
         PostMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+// The display changed the window's state on the user's behalf: the window
+// hears it as the system command the task bar would send, so a program that
+// hides to the tray on minimise does so here too.
+void ev_window_state(drv::NativeWindow n, bool iconic, bool maximized) {
+    HWND top;
+    DWORD style = 0;
+    {
+        std::lock_guard lock(tree_mutex());
+        top = top_of_native(n);
+        Window* w = find_window(top);
+        if (!w)
+            return;
+        style = w->style;
+    }
+    WPARAM command = 0;
+    if (iconic)
+        command = (style & WS_MINIMIZE) ? 0 : SC_MINIMIZE;
+    else if (style & WS_MINIMIZE)
+        command = SC_RESTORE;
+    else if (maximized != bool(style & WS_MAXIMIZE))
+        command = maximized ? SC_MAXIMIZE : SC_RESTORE;
+    if (command)
+        PostMessageW(top, WM_SYSCOMMAND, command, 0);
+}
+
 void ev_hotkey(std::uintptr_t owner, int id, unsigned mods, unsigned vk) {
     PostMessageW(reinterpret_cast<HWND>(owner), WM_HOTKEY, WPARAM(id), MAKELPARAM(mods, vk));
 }
@@ -396,6 +421,7 @@ drv::EventSink make_event_sink() {
     s.focus = ev_focus;
     s.configure = ev_configure;
     s.close_request = ev_close;
+    s.window_state = ev_window_state;
     s.hotkey = ev_hotkey;
     s.tray = ev_tray;
     s.clock_changed = ev_clock;

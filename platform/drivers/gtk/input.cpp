@@ -223,6 +223,26 @@ gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer data) {
     return FALSE;
 }
 
+gboolean on_window_state(GtkWidget*, GdkEventWindowState* e, gpointer data) {
+    Window* w = from_data(data);
+    if (!w)
+        return FALSE;
+    const bool iconic = e->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
+    const bool maximized = e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
+    if (iconic == w->iconic && maximized == w->maximized)
+        return FALSE; // what the window layer asked
+    // Shortly after a request the window manager may still be answering an
+    // earlier one (minimise then restore at once): only the user's own
+    // changes are reported.
+    if (now_ms() - w->state_requested_at < 500)
+        return FALSE;
+    w->iconic = iconic;
+    w->maximized = maximized;
+    if (sink() && sink()->window_state)
+        sink()->window_state(w->id, iconic, maximized);
+    return FALSE;
+}
+
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     // Closing is the program's decision (WM_CLOSE); the window stays.
     Window* w = from_data(data);
@@ -248,6 +268,7 @@ void connect_input(Window& w) {
     g_signal_connect(top, "focus-out-event", G_CALLBACK(on_focus), data);
     g_signal_connect(top, "configure-event", G_CALLBACK(on_configure), data);
     g_signal_connect(top, "delete-event", G_CALLBACK(on_delete), data);
+    g_signal_connect(top, "window-state-event", G_CALLBACK(on_window_state), data);
     g_signal_connect(w.im.get(), "commit", G_CALLBACK(on_commit), data);
     gtk_im_context_set_client_window(w.im.get(), gtk_widget_get_window(w.area));
     gtk_im_context_set_use_preedit(w.im.get(),

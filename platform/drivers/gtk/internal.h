@@ -54,10 +54,12 @@ struct Window {
     GObjectPtr<GtkIMContext> im;
     CairoSurfacePtr image; // our copy of the presented pixels (premultiplied BGRA)
     GObjectPtr<GdkPixbuf> icon_small, icon_big;
-    drv::Rect reported{};           // the last geometry told to the sink (or asked of us)
-    std::uint64_t requested_at = 0; // when the window layer last moved or sized it
-    guint settle_source = 0;        // pending look at the window's real geometry
-    double wheel_rest = 0;          // smooth scrolling below one notch, carried over
+    drv::Rect reported{};                   // the last geometry told to the sink (or asked of us)
+    std::uint64_t requested_at = 0;         // when the window layer last moved or sized it
+    guint settle_source = 0;                // pending look at the window's real geometry
+    double wheel_rest = 0;                  // smooth scrolling below one notch, carried over
+    bool iconic = false, maximized = false; // the state last asked or reported
+    std::uint64_t state_requested_at = 0;   // when the window layer last asked one
     // Text the input method commits while a key is being filtered: it is
     // reported after that key, as WM_CHAR follows WM_KEYDOWN.
     bool filtering = false;

@@ -92,6 +92,7 @@ drv::Driver marshalled(const drv::Driver& direct) {
     wrap<&D::set_keep_above>(d, direct);
     wrap<&D::set_owner>(d, direct);
     wrap<&D::set_taskbar_entry>(d, direct);
+    wrap<&D::set_text_caret>(d, direct);
     wrap<&D::iconify>(d, direct);
     wrap<&D::maximize>(d, direct);
     wrap<&D::raise>(d, direct);

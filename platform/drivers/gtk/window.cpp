@@ -195,10 +195,20 @@ void d_set_taskbar_entry(drv::NativeWindow id, bool shown) {
     }
 }
 
+void d_set_text_caret(drv::NativeWindow id, drv::Rect r) {
+    // The drawing area covers the whole window, so window coordinates are its own.
+    if (Window* w = find_window(id)) {
+        GdkRectangle at{r.left, r.top, r.right - r.left, r.bottom - r.top};
+        gtk_im_context_set_cursor_location(w->im.get(), &at);
+    }
+}
+
 void d_iconify(drv::NativeWindow id, bool iconic) {
     Window* w = find_window(id);
     if (!w)
         return;
+    w->iconic = iconic;
+    w->state_requested_at = now_ms();
     if (iconic)
         gtk_window_iconify(GTK_WINDOW(w->toplevel.get()));
     else
@@ -209,6 +219,8 @@ void d_maximize(drv::NativeWindow id, bool maximized) {
     Window* w = find_window(id);
     if (!w)
         return;
+    w->maximized = maximized;
+    w->state_requested_at = now_ms();
     if (maximized)
         gtk_window_maximize(GTK_WINDOW(w->toplevel.get()));
     else
@@ -332,6 +344,7 @@ void fill_window_entries(drv::Driver& d) {
     d.set_keep_above = d_keep_above;
     d.set_owner = d_set_owner;
     d.set_taskbar_entry = d_set_taskbar_entry;
+    d.set_text_caret = d_set_text_caret;
     d.iconify = d_iconify;
     d.maximize = d_maximize;
     d.raise = d_raise;

@@ -153,6 +153,12 @@ void d_set_taskbar_entry(NativeWindow id, bool shown) {
         w->state.taskbar_entry = shown;
 }
 
+void d_set_text_caret(NativeWindow id, drv::Rect r) {
+    std::lock_guard lock(st().mu);
+    if (Window* w = find(id))
+        w->state.text_caret = r;
+}
+
 void d_iconify(NativeWindow id, bool iconic) {
     std::lock_guard lock(st().mu);
     if (Window* w = find(id))
@@ -377,6 +383,7 @@ drv::Driver make_driver() {
     d.set_keep_above = d_keep_above;
     d.set_owner = d_set_owner;
     d.set_taskbar_entry = d_set_taskbar_entry;
+    d.set_text_caret = d_set_text_caret;
     d.iconify = d_iconify;
     d.maximize = d_maximize;
     d.raise = d_raise;
@@ -515,6 +522,19 @@ void configure(HWND top, int x, int y, int width, int height) {
     }
     if (const drv::EventSink* s = sink(); w && s && s->configure)
         s->configure(w, x, y, width, height);
+}
+
+void change_state(HWND top, bool iconic, bool maximized) {
+    NativeWindow w = native_of(top);
+    {
+        std::lock_guard lock(st().mu);
+        if (Window* win = find(w)) {
+            win->state.iconic = iconic;
+            win->state.maximized = maximized;
+        }
+    }
+    if (const drv::EventSink* s = sink(); w && s && s->window_state)
+        s->window_state(w, iconic, maximized);
 }
 
 WindowState window_state(HWND top) {

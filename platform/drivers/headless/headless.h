@@ -37,6 +37,8 @@ void focus(HWND top, bool in);
 void request_close(HWND top);
 // A drag the display finished: the window now sits at the given rectangle.
 void configure(HWND top, int x, int y, int width, int height);
+// The user minimised, maximised or restored the window through the display.
+void change_state(HWND top, bool iconic, bool maximized);
 
 // --- What the display shows --------------------------------------------------------
 struct WindowState {
@@ -53,6 +55,7 @@ struct WindowState {
     int raises = 0;
     HWND owner = nullptr;      // the owner's window, kept below this one
     bool taskbar_entry = true; // as the window layer last asked
+    drv::Rect text_caret;      // where the focused text field's caret was last shown
 };
 WindowState window_state(HWND top);
 // Pixel (BGRA word) of the presented image; 0 outside it.

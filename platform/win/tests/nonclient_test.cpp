@@ -68,6 +68,69 @@ TEST_F(NonClientTest, CaptionButtonsAndDoubleClicksCarryOutSystemCommands) {
     EXPECT_EQ(commands.back(), WPARAM(SC_CLOSE));
 }
 
+TEST_F(NonClientTest, StateChangesOfTheDisplayArriveAsSystemCommands) {
+    HWND w = make_window(L"TestWnd", WS_POPUP | WS_VISIBLE, {100, 100, 500, 400});
+    pump();
+    std::vector<WPARAM> commands;
+    bool hide_on_minimize = false;
+    set_handler(w, [&](HWND self, UINT msg, WPARAM wp, LPARAM) -> LRESULT {
+        if (msg != WM_SYSCOMMAND)
+            return kDefault;
+        commands.push_back(wp & 0xFFF0);
+        if (hide_on_minimize && (wp & 0xFFF0) == SC_MINIMIZE) {
+            ShowWindow(self, SW_HIDE); // a tray program hides instead
+            return 0;
+        }
+        return kDefault;
+    });
+    RECT work;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    struct Step {
+        bool iconic, maximized;
+        WPARAM command; // 0: none expected
+        bool want_iconic, want_zoomed;
+        RECT want_rect;
+    };
+    const RECT normal{100, 100, 500, 400};
+    const Step steps[] = {
+        {true, false, SC_MINIMIZE, true, false, normal},
+        {false, false, SC_RESTORE, false, false, normal},
+        {false, true, SC_MAXIMIZE, false, true, work},
+        {true, true, SC_MINIMIZE, true, true, work},
+        {false, false, SC_RESTORE, false, false, normal},
+        {false, false, 0, false, false, normal}, // already so: nothing
+    };
+    for (const Step& s : steps) {
+        commands.clear();
+        headless::change_state(w, s.iconic, s.maximized);
+        pump();
+        SCOPED_TRACE(testing::Message() << "iconic " << s.iconic << " maximized " << s.maximized);
+        EXPECT_EQ(commands, s.command ? std::vector<WPARAM>{s.command} : std::vector<WPARAM>{});
+        EXPECT_EQ(bool(IsIconic(w)), s.want_iconic);
+        EXPECT_EQ(bool(IsZoomed(w)), s.want_zoomed);
+        RECT r;
+        GetWindowRect(w, &r);
+        if (!s.want_iconic) {
+            EXPECT_EQ(r, s.want_rect);
+        }
+    }
+
+    // What the window layer asked itself comes back from the display as an
+    // echo, which is no command.
+    commands.clear();
+    ShowWindow(w, SW_MINIMIZE);
+    headless::change_state(w, true, false);
+    pump();
+    EXPECT_TRUE(commands.empty());
+    ShowWindow(w, SW_RESTORE);
+
+    hide_on_minimize = true;
+    headless::change_state(w, true, false);
+    pump();
+    EXPECT_FALSE(IsWindowVisible(w));
+    EXPECT_FALSE(IsIconic(w));
+}
+
 TEST_F(NonClientTest, IconsAndTitlesReachTheDisplay) {
     HWND w = make_window(L"TestWnd", WS_POPUP, {0, 0, 10, 10});
     auto icon = reinterpret_cast<HICON>(std::uintptr_t(0x4321));

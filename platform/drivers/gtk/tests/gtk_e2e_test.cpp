@@ -22,6 +22,7 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <thread>
+#include <variant>
 
 namespace tv::gtk::test {
 namespace {
@@ -31,7 +32,20 @@ using drv::NativeWindow;
 // --- What the driver reported ---------------------------------------------------
 
 struct Event {
-    enum Kind { move, button, wheel, leave, key, text, focus, configure, close, hotkey, tray } kind;
+    enum Kind {
+        move,
+        button,
+        wheel,
+        leave,
+        key,
+        text,
+        focus,
+        configure,
+        close,
+        hotkey,
+        tray,
+        state
+    } kind;
     NativeWindow w = 0;
     int a = 0, b = 0, c = 0, d = 0; // coordinates, button, delta, vk, ...
     bool down = false;
@@ -67,6 +81,9 @@ drv::EventSink make_sink() {
         g_events.push_back({Event::configure, w, x, y, width, height});
     };
     s.close_request = [](NativeWindow w) { g_events.push_back({Event::close, w}); };
+    s.window_state = [](NativeWindow w, bool iconic, bool maximized) {
+        g_events.push_back({Event::state, w, iconic, maximized});
+    };
     s.hotkey = [](std::uintptr_t owner, int id, unsigned m, unsigned vk) {
         g_events.push_back({Event::hotkey, NativeWindow(owner), id, int(vk), 0, 0, false, m});
     };
@@ -417,19 +434,35 @@ TEST_F(GtkDriver, IconPixelsReachTheWindowManagerUnpremultiplied) {
     DeleteObject(mask);
 }
 
-TEST_F(GtkDriver, CloseRequestIsReportedAndTheWindowStays) {
-    NativeWindow w = open({100, 100, 300, 200});
+// A client message about window `id` from another X client: to the window
+// itself, or to the root where the window manager listens. Each datum is a
+// number or the name of an atom.
+void send_client_message(unsigned long id, const char* type,
+                         std::initializer_list<std::variant<long, const char*>> data,
+                         bool to_root) {
     Display* x = XOpenDisplay(nullptr);
     ASSERT_TRUE(x);
     XEvent e{};
     e.xclient.type = ClientMessage;
-    e.xclient.window = xid(w);
-    e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    e.xclient.window = id;
+    e.xclient.message_type = XInternAtom(x, type, False);
     e.xclient.format = 32;
-    e.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x, xid(w), False, NoEventMask, &e);
+    int i = 0;
+    for (const auto& d : data)
+        e.xclient.data.l[i++] = std::holds_alternative<long>(d)
+                                    ? std::get<long>(d)
+                                    : long(XInternAtom(x, std::get<const char*>(d), False));
+    if (to_root)
+        XSendEvent(x, DefaultRootWindow(x), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    else
+        XSendEvent(x, id, False, NoEventMask, &e);
     XCloseDisplay(x);
+}
+
+TEST_F(GtkDriver, CloseRequestIsReportedAndTheWindowStays) {
+    NativeWindow w = open({100, 100, 300, 200});
+    send_client_message(xid(w), "WM_PROTOCOLS", {"WM_DELETE_WINDOW"}, false);
     EXPECT_TRUE(pump_until(
         [&] { return find_event([&](const Event& ev) { return ev.kind == Event::close; }); }));
     pump_for(100);
@@ -515,6 +548,34 @@ TEST_F(GtkDriver, KeepAboveIconifyAndRestoreReachTheWindowManager) {
     EXPECT_TRUE(pump_until([&] { return has("WM_STATE", "Normal") && viewable(w); }));
     D().maximize(w, true);
     EXPECT_TRUE(pump_until([&] { return has("_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT"); }));
+}
+
+TEST_F(GtkDriver, StateChangesOfTheUserAreReportedAndEchoesOfRequestsAreNot) {
+    NativeWindow w = open({100, 100, 300, 200});
+    auto state_events = [] {
+        std::vector<std::pair<bool, bool>> seen;
+        for (const Event& e : g_events)
+            if (e.kind == Event::state)
+                seen.emplace_back(e.a != 0, e.b != 0);
+        return seen;
+    };
+    using States = std::vector<std::pair<bool, bool>>;
+    ASSERT_EQ(run_x({"xdotool", "windowminimize", std::to_string(xid(w))}), 0);
+    EXPECT_TRUE(pump_until([&] { return !state_events().empty(); }));
+    EXPECT_EQ(state_events(), (States{{true, false}}));
+
+    g_events.clear();
+    D().iconify(w, false); // the window layer restores it: no report
+    EXPECT_TRUE(pump_until([&] { return viewable(w); }));
+    pump_for(700);
+    EXPECT_TRUE(state_events().empty());
+
+    // The user maximises through the window manager (1: add, 2: a pager asks).
+    send_client_message(xid(w), "_NET_WM_STATE",
+                        {1L, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", 2L},
+                        true);
+    EXPECT_TRUE(pump_until([&] { return !state_events().empty(); }));
+    EXPECT_EQ(state_events(), (States{{false, true}}));
 }
 
 TEST_F(GtkDriver, MoveResizeAndHideAreWhatTheServerShows) {
