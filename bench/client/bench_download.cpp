@@ -1,8 +1,7 @@
-// Downloads a 64 MiB package over loopback with DownloadToFile, each 7168-byte
-// chunk's progress sent with SendMessageW to a window whose thread runs its
-// message loop, next to the same download without reports and `curl -o` of the
-// same file, in alternating rounds. Prints the medians, their ratio, and the
-// peak resident memory before and after the downloads.
+// Downloads a 64 MiB package (or the size given in MiB) over loopback with DownloadToFile, each
+// 7168-byte chunk's progress sent with SendMessageW to a window whose thread runs its message loop,
+// next to the same download without reports and `curl -o` of the same file, in alternating rounds.
+// Prints the medians, their ratio, and the peak resident memory before and after the downloads.
 #include "messages.h"
 #include "transfer.h"
 
@@ -81,7 +80,9 @@ void report(void*, int code, int value) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // The package size in MiB may be given, to see that memory does not follow it.
+    const long mib = argc > 1 ? std::max(1L, std::atol(argv[1])) : 64;
     char templ[] = "/tmp/tv-bench-XXXXXX";
     const std::string dir = ::mkdtemp(templ);
     ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
@@ -95,7 +96,7 @@ int main() {
     while (!g_window)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
-    constexpr long size = 64L << 20;
+    const long size = mib << 20;
     constexpr int rounds = 7;
     const std::string url = server.package_base() + "/_gen/" + std::to_string(size) + ".bin";
     const CString wide_url(tv::utf8_to_wide(url));
@@ -122,7 +123,7 @@ int main() {
     }
     const long rss_after = peak_rss_kib();
 
-    std::printf("%d rounds of 64 MiB, %s; medians (fastest - slowest):\n", rounds,
+    std::printf("%d rounds of %ld MiB, %s; medians (fastest - slowest):\n", rounds, mib,
                 ok ? "all ok" : "SOME FAILED");
     std::printf("DownloadToFile:  %s ms, %d progress messages a round\n", summary(ours).c_str(),
                 g_messages.load() / rounds);
