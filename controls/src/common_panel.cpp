@@ -1,5 +1,6 @@
 #include "CommonPanel.h"
 
+#include "button_host.h"
 #include "mem_dc.h"
 #include "skin_common.h"
 
@@ -44,13 +45,11 @@ void CCommonPanel::OnPaint() {
     GetClientRect(&client);
     mem.FillSolidRect(&client, CHostkeep::Instance()->m_crPanelColor);
     DrawOther(&mem);
-    for (size_t i = 0; i < m_controls.size(); ++i)
-        m_controls[i]->Draw(&mem);
+    tv::controls::DrawButtons(m_controls, &mem);
 }
 
 void CCommonPanel::OnLButtonDown(UINT flags, CPoint point) {
-    for (size_t i = 0; i < m_controls.size(); ++i)
-        m_controls[i]->OnLButtonDown(int(flags), point);
+    tv::controls::PressButtons(m_controls, flags, point);
     CDialog::OnLButtonDown(flags, point);
 }
 
@@ -61,24 +60,17 @@ void CCommonPanel::OnLButtonDblClk(UINT flags, CPoint point) {
 }
 
 void CCommonPanel::OnMouseMove(UINT flags, CPoint point) {
-    for (size_t i = 0; i < m_controls.size(); ++i)
-        m_controls[i]->OnMouseMove(int(flags), point);
+    tv::controls::MoveOverButtons(m_controls, flags, point);
     CDialog::OnMouseMove(flags, point);
 }
 
 void CCommonPanel::OnTimer(UINT_PTR id) {
-    for (size_t i = 0; i < m_controls.size(); ++i)
-        m_controls[i]->OnTimer(UINT(id));
+    tv::controls::TickButtons(m_controls, UINT(id));
     CDialog::OnTimer(id);
 }
 
 void CCommonPanel::OnLButtonUp(UINT flags, CPoint point) {
-    for (size_t i = 0; i < m_controls.size(); ++i) {
-        CButtonUtility* b = m_controls[i];
-        b->OnLButtonUp(int(flags), point);
-        if (b->IsWindowEnabled() && b->IsVisible() && b->GetRect().PtInRect(point) &&
-            b->IsMouseDown())
-            OnButtonClicked(b);
-    }
+    tv::controls::ReleaseButtons(m_controls, flags, point,
+                                 [this](CButtonUtility* b) { OnButtonClicked(b); });
     CDialog::OnLButtonUp(flags, point);
 }

@@ -1,6 +1,7 @@
 #include "NewSkinDlgEx.h"
 
 #include "image_draw.h"
+#include "button_host.h"
 #include "mem_dc.h"
 #include "skin_common.h"
 
@@ -537,8 +538,7 @@ void CNewSkinDlgEx::OnTimer(UINT_PTR id) {
             OnNcPaint();
         }
     } else {
-        for (size_t i = 0; i < m_controls.size(); ++i)
-            m_controls[i]->OnTimer(UINT(id));
+        tv::controls::TickButtons(m_controls, UINT(id));
     }
     CDialog::OnTimer(id);
 }
@@ -562,13 +562,11 @@ void CNewSkinDlgEx::OnPaint() {
     mem.FillSolidRect(&client,
                       m_bUseThemeColor ? CHostkeep::Instance()->m_crPanelColor : m_clrBkgnd);
     DrawOther(&mem);
-    for (size_t i = 0; i < m_controls.size(); ++i)
-        m_controls[i]->Draw(&mem);
+    tv::controls::DrawButtons(m_controls, &mem);
 }
 
 void CNewSkinDlgEx::OnLButtonDown(UINT flags, CPoint point) {
-    for (size_t i = 0; i < m_controls.size(); ++i)
-        m_controls[i]->OnLButtonDown(int(flags), point);
+    tv::controls::PressButtons(m_controls, flags, point);
     CDialog::OnLButtonDown(flags, point);
 }
 
@@ -579,21 +577,14 @@ void CNewSkinDlgEx::OnLButtonDblClk(UINT flags, CPoint point) {
 }
 
 void CNewSkinDlgEx::OnMouseMove(UINT flags, CPoint point) {
-    for (size_t i = 0; i < m_controls.size(); ++i)
-        m_controls[i]->OnMouseMove(int(flags), point);
+    tv::controls::MoveOverButtons(m_controls, flags, point);
     CDialog::OnMouseMove(flags, point);
 }
 
 void CNewSkinDlgEx::OnLButtonUp(UINT flags, CPoint point) {
     CDialog::OnLButtonUp(flags, point);
-    // By index: a click handler may add buttons to the list.
-    for (size_t i = 0; i < m_controls.size(); ++i) {
-        CButtonUtility* b = m_controls[i];
-        b->OnLButtonUp(int(flags), point);
-        if (b->IsWindowEnabled() && b->IsVisible() && b->GetRect().PtInRect(point) &&
-            b->IsMouseDown())
-            OnButtonClicked(b);
-    }
+    tv::controls::ReleaseButtons(m_controls, flags, point,
+                                 [this](CButtonUtility* b) { OnButtonClicked(b); });
 }
 
 BOOL CNewSkinDlgEx::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
