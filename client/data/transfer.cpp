@@ -124,7 +124,10 @@ BOOL DownloadToFile(const CString& url, DownloadReport report, const CString& ta
         return FALSE;
     }
     DeleteFileW(target);
-    MoveFileW(temp, target);
+    // A package that could not take its name is not there to install: no
+    // completion. The temporary file goes at the next attempt.
+    if (!MoveFileW(temp, target))
+        return FALSE;
     notify(REPORT_COMPLETE, 0);
     return TRUE;
 }

@@ -300,6 +300,15 @@ TEST_F(Flows, DownloadToFileProgressInterruptionsAndMissingLength) {
     log.reports.clear();
     EXPECT_FALSE(DownloadToFile(url, report, target, &log));
     EXPECT_EQ((std::vector<std::pair<int, int>>{{REPORT_BAD_STATUS, 0}}), log.reports);
+
+    // The finished file cannot take the package's name (a folder holds it).
+    clear_faults();
+    fs::remove(native);
+    fs::create_directories(native + "/in-the-way");
+    log.reports.clear();
+    EXPECT_FALSE(DownloadToFile(url, report, target, &log));
+    ASSERT_FALSE(log.reports.empty());
+    EXPECT_NE(REPORT_COMPLETE, log.reports.back().first) << "no completion without the package";
 }
 
 TEST_F(Flows, UnpackChecksSevenZipAndTheTargetFolder) {
