@@ -10,7 +10,7 @@
 
 namespace tv::drv {
 
-inline constexpr std::uint32_t kDriverVersion = 3;
+inline constexpr std::uint32_t kDriverVersion = 4;
 
 // The driver's own name for a top-level window; 0 is "none".
 using NativeWindow = std::uintptr_t;
@@ -56,6 +56,35 @@ struct MenuItem {
     bool separator = false;
     bool checked = false;
     bool disabled = false;
+};
+
+// What a web view (a child view of kind "browser") tells its host. Every
+// entry is called on the thread that runs the display (the window layer's
+// user-interface thread) and may be null. Texts are valid during the call.
+enum class ScriptDialog : int { alert, confirm, prompt };
+struct WebListener {
+    void* context = nullptr;
+    // A top-level page finished loading, or failed to (no server, a refused
+    // connection, a bad address): the view then shows an empty page, never an
+    // error page of its own. `url` is the address that was asked for.
+    void (*load_finished)(void* context, const wchar_t* url, bool failed) = nullptr;
+    // The page asked for a new window (a link with a target, window.open):
+    // the view opens none and reports the address.
+    void (*new_window)(void* context, const wchar_t* url) = nullptr;
+    // The address of the link under the pointer; empty when it leaves links.
+    void (*status_text)(void* context, const wchar_t* text) = nullptr;
+    // An uncaught script error; the page's scripts run on.
+    void (*script_error)(void* context, const wchar_t* message, const wchar_t* url, int line,
+                         int column) = nullptr;
+    // alert, confirm or prompt: true when the host took it (the view shows no
+    // dialog; confirm and prompt then answer as cancelled), false to let the
+    // view show its own.
+    bool (*script_dialog)(void* context, ScriptDialog kind, const wchar_t* message) = nullptr;
+};
+
+struct WebOptions {
+    bool context_menu = true; // false: a right click shows no menu
+    bool scroll_bars = true;  // false: the page neither shows scroll bars nor scrolls
 };
 
 struct TrayIcon {
@@ -182,6 +211,14 @@ struct Driver {
     // Version 3. Where text is being typed in the window (the focused edit's
     // caret), so an input method shows its candidates next to it.
     void (*set_text_caret)(NativeWindow w, Rect r) = nullptr;
+
+    // Version 4. Web views: a child view of kind "browser" loads addresses,
+    // reloads, follows its options and reports to its listener (which must
+    // outlive the view or be replaced first; null stops the reports).
+    void (*web_set_listener)(std::uintptr_t view, const WebListener* listener) = nullptr;
+    void (*web_set_options)(std::uintptr_t view, WebOptions options) = nullptr;
+    void (*web_navigate)(std::uintptr_t view, const wchar_t* url) = nullptr;
+    void (*web_reload)(std::uintptr_t view) = nullptr;
 };
 
 } // namespace tv::drv

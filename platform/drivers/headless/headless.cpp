@@ -1,4 +1,5 @@
 #include "drivers/headless/headless.h"
+#include "drivers/headless/views.h"
 
 #include <algorithm>
 #include <cstring>
@@ -50,13 +51,7 @@ State& st() {
     return s;
 }
 
-// Cookie lookups are done under the lock; the sink is always called without it,
-// because the window layer may call back into the driver from the sink.
-NativeWindow native_of(HWND top) {
-    std::lock_guard lock(st().mu);
-    auto it = st().by_cookie.find(reinterpret_cast<std::uintptr_t>(top));
-    return it == st().by_cookie.end() ? 0 : it->second;
-}
+using detail::native_of;
 
 const drv::EventSink* sink() {
     std::lock_guard lock(st().mu);
@@ -102,11 +97,14 @@ NativeWindow d_create(std::uintptr_t cookie, drv::Rect r, bool, bool) {
 }
 
 void d_destroy(NativeWindow id) {
-    std::lock_guard lock(st().mu);
-    if (Window* w = find(id)) {
-        st().by_cookie.erase(w->cookie);
-        st().windows.erase(id);
+    {
+        std::lock_guard lock(st().mu);
+        if (Window* w = find(id)) {
+            st().by_cookie.erase(w->cookie);
+            st().windows.erase(id);
+        }
     }
+    detail::drop_views_of(id);
 }
 
 void d_show(NativeWindow id, bool visible, bool) {
@@ -407,6 +405,7 @@ drv::Driver make_driver() {
     d.get_clipboard_text = d_get_clipboard;
     d.choose_file = d_choose_file;
     d.choose_folder = d_choose_folder;
+    detail::fill_view_entries(d);
     return d;
 }
 
@@ -417,7 +416,16 @@ const drv::Driver* driver() {
     return &d;
 }
 
+// Cookie lookups are done under the lock; the sink is always called without it,
+// because the window layer may call back into the driver from the sink.
+NativeWindow detail::native_of(HWND top) {
+    std::lock_guard lock(st().mu);
+    auto it = st().by_cookie.find(reinterpret_cast<std::uintptr_t>(top));
+    return it == st().by_cookie.end() ? 0 : it->second;
+}
+
 void reset() {
+    detail::reset_views();
     std::lock_guard lock(st().mu);
     State& s = st();
     s.clock = 1000;

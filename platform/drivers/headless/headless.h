@@ -103,4 +103,29 @@ struct MenuShown {
 std::vector<MenuShown> menus_shown();
 std::vector<std::wstring> message_boxes_shown();
 
+// --- Native child views ------------------------------------------------------------
+struct ViewState {
+    bool exists = false;
+    std::string kind;
+    drv::Rect rect; // window coordinates
+    bool visible = false;
+    // A "browser" view: what its host asked of it.
+    std::vector<std::wstring> navigations;
+    int reloads = 0;
+    drv::WebOptions options;
+};
+ViewState view_state(std::uintptr_t view);
+// The views placed in a top-level window, oldest first.
+std::vector<std::uintptr_t> views_of(HWND top);
+
+// The page's side of a "browser" view: each reports to the view's listener as
+// a real view would and returns false when no listener takes it.
+bool page_loaded(std::uintptr_t view, const std::wstring& url, bool failed = false);
+bool page_opens_window(std::uintptr_t view, const std::wstring& url);
+bool page_status_text(std::uintptr_t view, const std::wstring& text);
+bool page_script_error(std::uintptr_t view, const std::wstring& message, const std::wstring& url,
+                       int line, int column);
+// The listener's answer: true when the host took the dialog.
+bool page_script_dialog(std::uintptr_t view, drv::ScriptDialog kind, const std::wstring& message);
+
 } // namespace tv::headless
