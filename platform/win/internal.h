@@ -74,6 +74,8 @@ struct Window {
     // Top-level windows only.
     gfx::SurfacePtr surface;
     drv::NativeWindow native = 0;
+
+    std::uintptr_t native_view = 0; // a display view over the client area (native_view.h)
 };
 
 struct SentMessage;
@@ -193,6 +195,11 @@ const drv::Driver& driver();
 std::uint64_t now_ms();
 std::uint64_t monotonic_ns(); // the real clock, whatever the driver's clock says
 void ensure_driver();
+
+// --- Native views (native_views.cpp) -------------------------------------------------------
+// Places the views of `root` and its descendants again (no tree lock held).
+void place_native_views(HWND root);
+void destroy_native_view(std::uintptr_t view);
 
 // --- Helpers (tree lock held) ---------------------------------------------------------------
 POINT client_origin_screen(const Window* w);

@@ -66,6 +66,7 @@ void free_tree(HWND hwnd) {
         free_tree(c);
     SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
     drv::NativeWindow native = 0;
+    std::uintptr_t view = 0;
     QueuePtr q;
     {
         std::lock_guard lock(tree_mutex());
@@ -73,6 +74,7 @@ void free_tree(HWND hwnd) {
         if (!w)
             return;
         native = w->native;
+        view = w->native_view;
         q = w->queue;
         if (Window* p = find_window(w->parent))
             std::erase(p->children, hwnd);
@@ -83,6 +85,7 @@ void free_tree(HWND hwnd) {
     ipc::release_handle(hwnd);
     if (q && q->tid == current_tid())
         forget_window_input(*q, hwnd);
+    destroy_native_view(view);
     if (native && driver().destroy_window)
         driver().destroy_window(native);
 }

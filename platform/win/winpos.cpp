@@ -233,6 +233,8 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
             pos.flags |= SWP_NOSIZE;
         SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, LPARAM(&pos));
     }
+    if (moved || size_changed || shown || hidden || (flags & SWP_FRAMECHANGED))
+        place_native_views(hwnd);
     return TRUE;
 }
 
