@@ -80,6 +80,9 @@ struct WebListener {
     // dialog; confirm and prompt then answer as cancelled), false to let the
     // view show its own.
     bool (*script_dialog)(void* context, ScriptDialog kind, const wchar_t* message) = nullptr;
+    // A right click at (x, y) in the view: true when the host took it (the
+    // view shows no menu of its own).
+    bool (*context_menu)(void* context, int x, int y) = nullptr;
 };
 
 struct WebOptions {

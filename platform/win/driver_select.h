@@ -22,4 +22,8 @@ void register_display_driver(const drv::Driver* d);
 // display driver. Null with a message in `error` when that is not there.
 const drv::Driver* choose_driver(std::string* error);
 
+// The driver in use (an empty table before one is chosen): for layers that
+// drive native views themselves, such as the web browser control.
+const drv::Driver& current_driver();
+
 } // namespace tv::win

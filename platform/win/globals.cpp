@@ -282,6 +282,10 @@ const drv::Driver& driver() {
     return g().driver ? *g().driver : null_driver();
 }
 
+const drv::Driver& current_driver() {
+    return driver();
+}
+
 std::uint64_t monotonic_ns() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);

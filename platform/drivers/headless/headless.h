@@ -127,5 +127,7 @@ bool page_script_error(std::uintptr_t view, const std::wstring& message, const s
                        int line, int column);
 // The listener's answer: true when the host took the dialog.
 bool page_script_dialog(std::uintptr_t view, drv::ScriptDialog kind, const std::wstring& message);
+// A right click at (x, y) of the view; true when the host took it (no menu).
+bool page_context_menu(std::uintptr_t view, int x, int y);
 
 } // namespace tv::headless

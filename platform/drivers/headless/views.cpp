@@ -177,4 +177,9 @@ bool page_script_dialog(std::uintptr_t view, drv::ScriptDialog kind, const std::
     return l && l->script_dialog && l->script_dialog(l->context, kind, message.c_str());
 }
 
+bool page_context_menu(std::uintptr_t view, int x, int y) {
+    const drv::WebListener* l = listener_of(view);
+    return l && l->context_menu && l->context_menu(l->context, x, y);
+}
+
 } // namespace tv::headless
