@@ -1,6 +1,7 @@
 #include "framework/wnd.h"
 
 #include "framework/winapp.h"
+#include "web/control_event.h"
 #include "win/hooks.h"
 
 #include <map>
@@ -64,6 +65,11 @@ BOOL CCmdTarget::DispatchMessageMap(UINT message, WPARAM wParam, LPARAM lParam, 
             if (message == WM_COMMAND) {
                 UINT id = LOWORD(wParam), code = HIWORD(wParam);
                 if (code != e->nCode || id < e->nID || id > e->nLastID)
+                    continue;
+            }
+            if (message == WM_TV_CONTROL_EVENT) { // a control's event: its id and dispatch id
+                const auto* event = reinterpret_cast<const AFX_CONTROL_EVENT*>(lParam);
+                if (!event || UINT(wParam) != e->nID || UINT(event->dispid) != e->nCode)
                     continue;
             }
             *result = e->pfn(this, wParam, lParam);

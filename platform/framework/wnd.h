@@ -11,6 +11,7 @@
 
 class CScrollBar; // a standard control of its own header
 class CMenu;      // framework/menu.h
+struct GUID;      // web/com.h
 
 // Anything with a message map.
 class CCmdTarget {
@@ -52,6 +53,16 @@ public:
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     virtual void PreSubclassWindow() {}
     virtual void PostNcDestroy() {}
+
+    // A control named by its class id (the web browser) as a child window this
+    // object stands for (framework/ole_control.h).
+    BOOL CreateControl(const GUID& clsid, LPCTSTR pszWindowName, DWORD dwStyle, const RECT& rect,
+                       CWnd* pParentWnd, UINT nID);
+    // Calls a member of the control's automation object by dispatch id. The
+    // arguments follow `pbParamInfo` (VTS_ bytes); the result, of type
+    // `vtRet`, goes to `pvRet` (zeroed when the call fails).
+    void InvokeHelper(LONG dwDispID, WORD wFlags, USHORT vtRet, void* pvRet,
+                      const BYTE* pbParamInfo, ...);
 
     BOOL Attach(HWND hwnd);
     HWND Detach();
