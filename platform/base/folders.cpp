@@ -164,6 +164,14 @@ BOOL SHGetSpecialFolderPathW(HWND, LPWSTR path, int csidl, BOOL create) {
     return TRUE;
 }
 
+UINT GetSystemDirectoryW(LPWSTR buffer, UINT size) {
+    const std::wstring w = tv::windows_path("/usr/lib");
+    if (!buffer || size <= w.size())
+        return UINT(w.size() + 1);
+    std::wmemcpy(buffer, w.c_str(), w.size() + 1);
+    return UINT(w.size());
+}
+
 BOOL SHGetSpecialFolderPathA(HWND, LPSTR path, int csidl, BOOL create) {
     const std::string folder = special_folder_checked(csidl, create);
     if (folder.empty() || !path)

@@ -18,6 +18,10 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 // Writes at most MAX_PATH characters; `create` makes the folder when missing.
 BOOL SHGetSpecialFolderPathW(HWND owner, LPWSTR path, int csidl, BOOL create);
 BOOL SHGetSpecialFolderPathA(HWND owner, LPSTR path, int csidl, BOOL create);
+// The system folder: where the system's shared libraries live ("/usr/lib",
+// in backslash form). Returns its length, or the size needed (with the
+// terminating zero) when `size` is too small, writing nothing then.
+UINT GetSystemDirectoryW(LPWSTR buffer, UINT size);
 
 namespace tv {
 // Native paths (with forward slashes, no trailing separator).

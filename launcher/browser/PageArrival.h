@@ -1,0 +1,18 @@
+// What every window embedding the browser does when a document completes:
+// give the document the window's UI handler, redraw, and reveal the browser
+// only for a complete, real page, never for the browser's own error page.
+#pragma once
+
+#include "DocHostUIHandler.h"
+#include "Explorer1.h"
+
+#include <functional>
+
+// Runs from the control's DocumentComplete event with its URL argument.
+// `reveal` is the window's own way of bringing the browser into view.
+void OnBrowserDocumentComplete(CExplorer1& browser, CDocHostUIHandler* handler, const VARIANT* URL,
+                               const std::function<void()>& reveal);
+
+// The browser's error pages come from its own resource module or the system
+// folder: true for such an upper-case host name.
+bool IsBrowserErrorHost(const CString& upperHost);
