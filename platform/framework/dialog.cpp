@@ -19,13 +19,38 @@ bool pretranslate(MSG* m) {
     return AfxPreTranslateMessage(m) != FALSE;
 }
 
+// A top-level dialog whose template places it at (0, 0) and that its
+// initialisation left hidden and unmoved is centred, unless an enabled owner
+// keeps it where it is: dialogs that size themselves at (0, 0) rely on it.
+void center_after_init(HWND hwnd, const DLGTEMPLATEW* tmpl, const RECT& before) {
+    if (!tmpl || tmpl->x != 0 || tmpl->y != 0)
+        return;
+    if (::GetWindowLongW(hwnd, GWL_STYLE) & (WS_VISIBLE | WS_CHILD))
+        return;
+    RECT now;
+    ::GetWindowRect(hwnd, &now);
+    if (now.left != before.left || now.top != before.top)
+        return;
+    HWND owner = ::GetWindow(hwnd, GW_OWNER);
+    if (owner && ::IsWindowEnabled(owner))
+        return;
+    tv::win::center_window(hwnd, owner);
+}
+
 } // namespace
 
 INT_PTR AfxDlgProc(HWND hwnd, UINT message, WPARAM, LPARAM) {
     if (message != WM_INITDIALOG)
         return FALSE;
     auto* dlg = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(hwnd));
-    return dlg ? dlg->OnInitDialog() : TRUE;
+    if (!dlg)
+        return TRUE;
+    RECT before;
+    ::GetWindowRect(hwnd, &before);
+    const BOOL result = dlg->OnInitDialog();
+    if (::IsWindow(hwnd))
+        center_after_init(hwnd, dlg->FindTemplate(), before);
+    return result;
 }
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
@@ -93,14 +118,27 @@ INT_PTR CDialog::DoModal() {
         if (CWnd* main = AfxGetMainWnd(); main && main != this && ::IsWindow(main->m_hWnd))
             parent = main->m_hWnd;
     m_bModal = true;
+    // The owner is disabled before the dialog exists, so its initialisation
+    // already sees a modal dialog (and is centred over the owner).
+    const bool disabled_owner = parent && ::IsWindowEnabled(parent);
+    if (disabled_owner)
+        ::EnableWindow(parent, FALSE);
     HWND h = MakeWindow(*t, parent);
     if (!h) {
         m_bModal = false;
+        if (disabled_owner)
+            ::EnableWindow(parent, TRUE);
         return -1;
     }
     tv::framework::MessageLoopScope scope;
     INT_PTR result = tv::win::run_modal_dialog(h, pretranslate, &tv::framework::modal_loop_idle);
     m_bModal = false;
+    // The owner comes back before the dialog goes, so activation returns to it.
+    if (disabled_owner) {
+        ::EnableWindow(parent, TRUE);
+        if (::IsWindowVisible(parent))
+            ::SetActiveWindow(parent);
+    }
     if (::IsWindow(h))
         ::DestroyWindow(h);
     return result;

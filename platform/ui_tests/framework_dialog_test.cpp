@@ -200,6 +200,61 @@ TEST_F(FrameworkDialogTest, AFieldThatDoesNotConvertKeepsTheDialogOpen) {
     EXPECT_EQ(dlg.m_count, 3) << "the member keeps its value";
 }
 
+// Unowned, it sizes itself at (0, 0) in its initialisation, as self-drawn
+// windows do; owned, it keeps its template's place over the owner.
+class CSizingDlg : public CDialog {
+public:
+    CSizingDlg(UINT id, CWnd* parent) : CDialog(id, parent) {}
+    bool owner_enabled_at_init = true;
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        if (CWnd* owner = GetParent()) {
+            owner_enabled_at_init = owner->IsWindowEnabled();
+            PostMessage(WM_COMMAND, IDCANCEL);
+        } else {
+            MoveWindow(0, 0, 200, 100);
+        }
+        return TRUE;
+    }
+};
+
+TEST_F(FrameworkDialogTest, DialogsLeftAtTheTemplateOriginAreCentred) {
+    RECT work;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const POINT work_centre{(work.left + work.right) / 2, (work.top + work.bottom) / 2};
+    auto centre_of = [](HWND h) {
+        RECT r;
+        GetWindowRect(h, &r);
+        return std::make_pair((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    CSizingDlg unowned(700, nullptr);
+    ASSERT_TRUE(unowned.Create(700, nullptr));
+    EXPECT_EQ(centre_of(unowned), std::make_pair(work_centre.x, work_centre.y))
+        << "unowned: on the work area";
+    unowned.DestroyWindow();
+
+    // Modal: the owner is already disabled during initialisation, and the
+    // dialog ends up over it.
+    owner.MoveWindow(20, 30, 600, 400);
+    POINT seen{};
+    struct Watch : CSizingDlg {
+        using CSizingDlg::CSizingDlg;
+        POINT* at = nullptr;
+        void OnCancel() override {
+            RECT r;
+            GetWindowRect(&r);
+            *at = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            CDialog::OnCancel();
+        }
+    } watched(700, &owner);
+    watched.at = &seen;
+    EXPECT_EQ(watched.DoModal(), IDCANCEL);
+    EXPECT_FALSE(watched.owner_enabled_at_init);
+    EXPECT_NEAR(seen.x, 20 + 300, 1) << "an odd width rounds";
+    EXPECT_NEAR(seen.y, 30 + 200, 1);
+    EXPECT_TRUE(owner.IsWindowEnabled());
+}
+
 TEST_F(FrameworkDialogTest, ModalFromModalAndMissingTemplate) {
     CSettingsDlg outer(&owner);
     INT_PTR inner_result = 0;
