@@ -17,6 +17,12 @@
 #define UM_SHOW_MAIN (WM_USER + 1777)
 #define UM_UPDATE_RESULT (WM_USER + 3964)
 
+// wParam values of UM_LAUNCHER_WINDOW: a launcher window registers and
+// unregisters with the client; the client tells it the colour changed.
+#define LAUNCHER_REGISTER 16783
+#define LAUNCHER_UNREGISTER 21705
+#define LAUNCHER_COLOR_CHANGED 31693
+
 // wParam values of UM_DOWNLOAD_REPORT.
 #define DOWNLOAD_PROGRESS 1
 #define DOWNLOAD_INSTALLED 7

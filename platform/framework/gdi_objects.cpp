@@ -1,5 +1,7 @@
 #include "framework/gdi_objects.h"
 #include "framework/dc.h"
+#include "framework/winapp.h"
+#include "win/resource.h"
 
 #include <map>
 #include <memory>
@@ -79,6 +81,10 @@ BOOL CFont::CreatePointFont(int tenths, LPCTSTR face, CDC*) {
     if (face)
         wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
     return CreateFontIndirect(&lf);
+}
+
+BOOL CBitmap::LoadBitmap(UINT nIDResource) {
+    return Attach(::LoadBitmapW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource)));
 }
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {

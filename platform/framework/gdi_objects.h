@@ -69,6 +69,8 @@ public:
 
 class CBitmap : public CGdiObject {
 public:
+    // A bitmap resource of the program's resource module.
+    BOOL LoadBitmap(UINT nIDResource);
     BOOL CreateCompatibleBitmap(CDC* dc, int width, int height);
     BOOL CreateBitmap(int width, int height, UINT planes, UINT bpp, const void* bits) {
         return Attach(::CreateBitmap(width, height, planes, bpp, bits));

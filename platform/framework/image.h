@@ -5,23 +5,9 @@
 #pragma once
 
 #include "base/cstring.h"
+#include "base/hresult.h"
 #include "framework/geometry.h"
 #include "gfx/gdi.h"
-
-// COM-style results: 32 bits, negative on failure.
-using HRESULT = LONG;
-#ifndef S_OK
-#define S_OK static_cast<HRESULT>(0)
-#endif
-#ifndef E_FAIL
-#define E_FAIL static_cast<HRESULT>(0x80004005u)
-#endif
-#ifndef SUCCEEDED
-#define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
-#endif
-#ifndef FAILED
-#define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
-#endif
 
 class CImage {
 public:

@@ -47,7 +47,9 @@ private:
     static bool on_dialog(void* context, drv::ScriptDialog kind, const wchar_t* message);
     static bool on_context_menu(void* context, int x, int y);
 
-    void replace_document(Document* doc);
+    // Makes `doc` current (taking a reference) and hands back the reference
+    // to the previous one.
+    ComPtr<IHTMLDocument2> replace_document(Document* doc);
     void apply_host_info();
     ComPtr<IOleCommandTarget> command_target() const;
     // Sends an event to the parent; false when the control went meanwhile.
@@ -222,14 +224,16 @@ void BrowserControl::refresh() {
     d.web_reload(view_);
 }
 
-void BrowserControl::replace_document(Document* doc) {
+ComPtr<IHTMLDocument2> BrowserControl::replace_document(Document* doc) {
+    ComPtr<IHTMLDocument2> previous;
     if (doc_) {
         detach_document(doc_);
-        as_html(doc_)->Release();
+        previous = ComPtr<IHTMLDocument2>::adopt(as_html(doc_));
     }
     doc_ = doc;
     if (doc_)
         as_html(doc_)->AddRef();
+    return previous;
 }
 
 // The handler's host flags decide about scroll bars; context menus are asked
@@ -270,10 +274,12 @@ bool BrowserControl::fire(DISPID id, VARIANTARG* args, UINT count) {
 void BrowserControl::on_load(void* context, const wchar_t* url, bool failed) {
     BrowserControl* c = self(context);
     const std::wstring address = url ? url : L"";
-    c->replace_document(nullptr);
     Document* doc = make_document(address, failed ? kErrorPageHost : host_of(address),
                                   [c] { c->apply_host_info(); });
-    c->replace_document(doc);
+    // The previous document goes after the event, as the browser's own does:
+    // a host hands its UI handler to the new document in the event, and a
+    // handler lives on the references its documents hold.
+    const ComPtr<IHTMLDocument2> previous = c->replace_document(doc);
     c->ready_ = READYSTATE_COMPLETE;
     c->location_ = address;
     c->apply_host_info(); // a new document has no handler until the host gives one

@@ -4,11 +4,11 @@
 // well-known ones.
 #pragma once
 
+#include "base/hresult.h"
 #include "base/types.h"
 
 #include <atomic>
 
-using HRESULT = LONG;
 using OLECHAR = wchar_t;
 using LPOLESTR = OLECHAR*;
 using LPCOLESTR = const OLECHAR*;
@@ -19,20 +19,10 @@ using VARTYPE = USHORT;
 using VARIANT_BOOL = short;
 using SCODE = LONG;
 
-#define S_OK HRESULT(0)
-#define S_FALSE HRESULT(1)
-#define E_NOTIMPL HRESULT(0x80004001L)
-#define E_NOINTERFACE HRESULT(0x80004002L)
-#define E_POINTER HRESULT(0x80004003L)
-#define E_FAIL HRESULT(0x80004005L)
-#define E_INVALIDARG HRESULT(0x80070057L)
-#define E_OUTOFMEMORY HRESULT(0x8007000EL)
 #define DISP_E_MEMBERNOTFOUND HRESULT(0x80020003L)
 #define DISP_E_TYPEMISMATCH HRESULT(0x80020005L)
 #define DISP_E_UNKNOWNNAME HRESULT(0x80020006L)
 #define DISP_E_BADPARAMCOUNT HRESULT(0x8002000EL)
-#define SUCCEEDED(hr) (HRESULT(hr) >= 0)
-#define FAILED(hr) (HRESULT(hr) < 0)
 
 #define VARIANT_TRUE VARIANT_BOOL(-1)
 #define VARIANT_FALSE VARIANT_BOOL(0)

@@ -100,3 +100,14 @@ void set_text_caret(HWND hwnd, const RECT& client_rect) {
 }
 
 } // namespace tv::win
+
+void InitCommonControls() {
+    tv::win::register_control_classes();
+}
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* icc) {
+    if (!icc || icc->dwSize != sizeof(INITCOMMONCONTROLSEX))
+        return FALSE;
+    tv::win::register_control_classes();
+    return TRUE;
+}

@@ -225,11 +225,17 @@ void CatalogueServer::handle_get(Role role, const httplib::Request& req, httplib
                 catalogue_page(read_app_list(api_root_ / "web" / "apps.tsv"), package_base()),
                 "text/html; charset=utf-8");
         }
-        if (req.path == "/web/feedback.php" || req.path == "/web/score.php") {
-            const std::string title = req.path == "/web/feedback.php" ? "意见反馈" : "应用评分";
-            return serve_text(query_page(title, raw_query(req), split_query(raw_query(req))),
-                              "text/html; charset=utf-8");
-        }
+        // Pages that show their query: feedback and rating, and the share
+        // services the launcher's share menu opens.
+        static const std::pair<const char*, const char*> query_pages[] = {
+            {"/web/feedback.php", "意见反馈"}, {"/web/score.php", "应用评分"},
+            {"/share/share.php", "分享"},      {"/index.php", "分享"},
+            {"/share/buttonshare.do", "分享"}, {"/do/add", "收藏"},
+        };
+        for (const auto& [path, title] : query_pages)
+            if (req.path == path)
+                return serve_text(query_page(title, raw_query(req), split_query(raw_query(req))),
+                                  "text/html; charset=utf-8");
     } else if (req.path.rfind("/apps/", 0) == 0) {
         return serve_text(app_link_page(req.path), "text/html; charset=utf-8");
     }

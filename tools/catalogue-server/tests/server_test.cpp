@@ -193,6 +193,9 @@ TEST_F(CatalogueServerTest, PagesShowTheCatalogueAndTheirQuery) {
     EXPECT_EQ(res->body.find("<script>"), std::string::npos);
     EXPECT_NE(api().Get("/web/score.php?id=12&time=5")->body.find("<td id=\"q-id\">12</td>"),
               std::string::npos);
+    for (const char* share : {"/share/share.php?title=M", "/index.php?c=share&title=M",
+                              "/share/buttonshare.do?title=M", "/do/add?it=M"})
+        EXPECT_NE(api().Get(share)->body.find(">M</td>"), std::string::npos) << share;
     EXPECT_EQ(package().Get("/apps/13/4/tools/x")->status, 200);
 }
 

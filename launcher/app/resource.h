@@ -1,0 +1,30 @@
+// Resource and control ids of the launcher.
+#pragma once
+
+#define IDD_ABOUTBOX 100
+#define IDS_ABOUTBOX 101
+#define IDD_SKIFFRUN_DIALOG 102
+#define IDR_MAINFRAME 128
+#define IDB_TITLE 131
+#define IDB_BOTTOM 132
+#define IDB_CLOSE 133
+#define IDB_LEFT 135
+#define IDB_RIGHT 136
+#define IDB_RESTORE 137
+#define IDB_MAXIMIZE 139
+#define IDB_MINIMIZE 140
+#define IDB_LOADING 141
+#define IDB_PIN 142
+#define IDB_PINNED 143
+#define IDB_REFRESH 144
+#define IDB_SHARE 145
+#define IDR_SHARE_MENU 146
+#define IDB_RATING 150
+#define IDD_SCORE 151
+#define IDC_EXPLORER1 1000
+#define ID_SHARE_SINA 32776
+#define ID_SHARE_TENCENT 32777
+#define ID_SHARE_RENREN 32778
+#define ID_SHARE_BAIDU 32779
+#define ID_SHARE_FRIENDS 32780
+#define IDM_ABOUTBOX 0x0010
