@@ -27,6 +27,11 @@ CScoreDlg::CScoreDlg(CSkiffrunDlg* pParent) : CDialog(IDD_SCORE, pParent), m_pLa
     m_fontTitle.CreateFont(18, 0, 0, 0, 700, FALSE, FALSE, 0, 0, 0, 0, 0, 0, L"Tahoma");
 }
 
+CScoreDlg::~CScoreDlg() {
+    if (m_pUIHandler)
+        m_pUIHandler->Release();
+}
+
 CString CScoreDlg::RatingAddress(int appId, DWORD now) {
     CString address;
     address.Format(L"%s/web/score.php?id=%lu&time=%lu", GetApiServer().GetString(), DWORD(appId),
@@ -48,6 +53,7 @@ BOOL CScoreDlg::OnInitDialog() {
     SetWindowRgn(static_cast<HRGN>(region.Detach()), TRUE);
     m_browser.MoveWindow(0, 0, 0, 0);
     m_pUIHandler = new CDocHostUIHandler(GetSkiffrunApp() ? GetSkiffrunApp()->m_nVScroll : 0);
+    m_pUIHandler->AddRef(); // the window's own, given back when it goes
     VARIANT none;
     VariantInit(&none);
     m_browser.Navigate(L"about:blank", &none, &none, &none, &none);

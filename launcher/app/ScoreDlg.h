@@ -12,6 +12,7 @@ class CSkiffrunDlg;
 class CScoreDlg : public CDialog {
 public:
     explicit CScoreDlg(CSkiffrunDlg* pParent);
+    ~CScoreDlg() override;
 
     // "/web/score.php?id=<app id>&time=<seconds since 1970>".
     static CString RatingAddress(int appId, DWORD now);

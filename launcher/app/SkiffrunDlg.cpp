@@ -97,6 +97,8 @@ CSkiffrunDlg::CSkiffrunDlg(CWnd* pParent) : CDialog(IDD_SKIFFRUN_DIALOG, pParent
 }
 
 CSkiffrunDlg::~CSkiffrunDlg() {
+    if (m_pUIHandler)
+        m_pUIHandler->Release();
     if (m_hAppIcon)
         ::DestroyIcon(m_hAppIcon);
 }
@@ -139,6 +141,7 @@ BOOL CSkiffrunDlg::OnInitDialog() {
 
     m_bLoaded = FALSE;
     m_pUIHandler = new CDocHostUIHandler(app ? app->m_nVScroll : 0);
+    m_pUIHandler->AddRef(); // the window's own, given back when it goes
     m_bMaximized = FALSE;
     m_bMaxButton = app && app->m_nMax;
 

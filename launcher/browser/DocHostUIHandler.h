@@ -2,9 +2,10 @@
 // of its browser. No context menu, no 3D borders, scroll bars by the app's
 // setting, script errors and browser messages swallowed.
 //
-// Reference counted from 0: the window that makes it with `new` keeps a plain
-// pointer and never counts it itself; the documents hold the references and
-// the last Release deletes it.
+// Reference counted from 0: the documents it is given hold references and the
+// last Release deletes it. The window that makes it holds one reference of its
+// own for as long as it lives, so the handler neither leaks when no page ever
+// arrives nor goes while the window still hands it to documents.
 #pragma once
 
 #include "web/mshtml.h"

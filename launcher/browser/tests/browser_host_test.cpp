@@ -111,7 +111,8 @@ const tv::win::DialogTable g_dialogs{&kTemplate, 1};
 
 class CHostDlg : public CDialog {
 public:
-    CHostDlg() : CDialog(720) {}
+    CHostDlg() : CDialog(720) { m_pHandler->AddRef(); } // the window's own reference
+    ~CHostDlg() override { m_pHandler->Release(); }
     CExplorer1 m_browser;
     CDocHostUIHandler* m_pHandler = new CDocHostUIHandler();
     int revealed = 0;
@@ -155,7 +156,6 @@ protected:
 };
 
 TEST_F(PageArrival, OnlyACompleteRealPageIsRevealed) {
-    dlg.m_pHandler->AddRef(); // the test's look at its life
     headless::page_loaded(view, L"about:blank");
     EXPECT_EQ(dlg.revealed, 0) << "about:blank never reveals";
     EXPECT_FALSE(headless::view_state(view).options.scroll_bars) << "but has the handler";
@@ -189,7 +189,8 @@ TEST_F(PageArrival, OnlyACompleteRealPageIsRevealed) {
     EXPECT_EQ(dlg.revealed, 2) << "only the top page's completion";
 
     dlg.DestroyWindow();
-    EXPECT_EQ(dlg.m_pHandler->Release(), 0u) << "the documents gave their references back";
+    EXPECT_EQ(dlg.m_pHandler->AddRef(), 2u) << "the documents gave their references back";
+    dlg.m_pHandler->Release();
 }
 
 TEST_F(PageArrival, AScriptErrorIsReadAndScriptsGoOn) {
@@ -217,9 +218,9 @@ TEST_F(PageArrival, AScriptErrorIsReadAndScriptsGoOn) {
     tv::web::set_script_error(d, &error);
     in.vt = VT_UNKNOWN;
     in.punkVal = held.detach_copy();
-    EXPECT_EQ(dlg.m_pHandler->Exec(&CGID_DocHostCommandHandler, OLECMDID_SHOWSCRIPTERROR, 0, &in,
-                                   &out),
-              S_OK);
+    EXPECT_EQ(
+        dlg.m_pHandler->Exec(&CGID_DocHostCommandHandler, OLECMDID_SHOWSCRIPTERROR, 0, &in, &out),
+        S_OK);
     EXPECT_EQ(out.vt, VT_BOOL);
     EXPECT_EQ(out.boolVal, VARIANT_TRUE);
     VariantClear(&in);

@@ -24,4 +24,17 @@ namespace tv::gtk {
 using ViewFactory = GtkWidget* (*)();
 void register_view_kind(const char* kind, ViewFactory factory);
 
+// Web views are child views of this kind. The table's web entries reach them
+// through hooks that the web library installs (web_views.h), so the driver
+// itself never links a web engine; until then, and for any handle that is
+// not a live view of this kind, those entries do nothing.
+inline constexpr char kBrowserKind[] = "browser";
+struct WebViewHooks {
+    void (*set_listener)(GtkWidget* view, const drv::WebListener* listener) = nullptr;
+    void (*set_options)(GtkWidget* view, drv::WebOptions options) = nullptr;
+    void (*navigate)(GtkWidget* view, const wchar_t* url) = nullptr;
+    void (*reload)(GtkWidget* view) = nullptr;
+};
+void register_web_view_hooks(const WebViewHooks& hooks);
+
 } // namespace tv::gtk

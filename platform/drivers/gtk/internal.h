@@ -77,6 +77,7 @@ struct State {
     std::uint32_t press_time = 0;
     drv::Cursor cursor = drv::Cursor::arrow;
     std::map<std::string, ViewFactory> view_kinds;
+    WebViewHooks web; // empty until the web library registers
 };
 
 State& state();

@@ -119,6 +119,10 @@ drv::Driver marshalled(const drv::Driver& direct) {
     wrap<&D::create_child_view>(d, direct);
     wrap<&D::move_child_view>(d, direct);
     wrap<&D::destroy_child_view>(d, direct);
+    wrap<&D::web_set_listener>(d, direct);
+    wrap<&D::web_set_options>(d, direct);
+    wrap<&D::web_navigate>(d, direct);
+    wrap<&D::web_reload>(d, direct);
     return d;
 }
 

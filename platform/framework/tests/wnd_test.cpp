@@ -281,6 +281,7 @@ std::size_t temporaries() {
 }
 
 TEST_F(WndTest, OnlyTheOutermostLoopFreesTemporaryWrappersWhenIdle) {
+    AfxDeleteTempMaps(); // what earlier tests on this thread left
     CHookWnd outer, inner, other;
     for (CHookWnd* w : {&outer, &inner, &other})
         ASSERT_TRUE(w->CreateEx(0, nullptr, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
