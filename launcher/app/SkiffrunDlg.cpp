@@ -425,12 +425,12 @@ void CSkiffrunDlg::OnLButtonUp(UINT nFlags, CPoint point) {
 // --- Commands and messages -----------------------------------------------------------------
 
 void CSkiffrunDlg::OnShare(UINT nID) {
-    CString title;
-    GetWindowText(title);
     if (nID == ID_SHARE_FRIENDS) {
         ShareWithFriends();
         return;
     }
+    CString title;
+    GetWindowText(title);
     const CString address = ShareAddress(nID, title);
     if (!address.IsEmpty())
         ShellExecuteW(m_hWnd, L"open", address, nullptr, nullptr, SW_SHOW);
