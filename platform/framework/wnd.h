@@ -100,6 +100,10 @@ public:
 
     // --- Window functions ------------------------------------------------------------
     BOOL ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
+    void SetFont(CFont* pFont, BOOL bRedraw = TRUE) {
+        ::SendMessageW(m_hWnd, WM_SETFONT,
+                       reinterpret_cast<WPARAM>(pFont ? pFont->m_hObject : nullptr), bRedraw);
+    }
     BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
     BOOL IsIconic() const { return ::IsIconic(m_hWnd); }
     BOOL IsZoomed() const { return ::IsZoomed(m_hWnd); }

@@ -1,0 +1,39 @@
+// The dialog templates of the client's windows.
+#include "resource.h"
+
+#include "web/browser.h"
+#include "win/controls.h"
+#include "win/dialog.h"
+
+namespace {
+
+constexpr DWORD kSkinned = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+const DLGITEMTEMPLATEW kFeedbackItems[] = {
+    {tv::web::kBrowserClassName, L"", IDC_EXPLORER, 0, 0, 316, 184, WS_VISIBLE | WS_TABSTOP},
+};
+
+const DLGITEMTEMPLATEW kAboutItems[] = {
+    {L"Edit", L"", IDC_ABOUT_TEXT, 0, 0, 316, 184,
+     WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_READONLY},
+};
+
+const DLGITEMTEMPLATEW kUpdateItems[] = {
+    {L"Edit", L"", IDC_UPDATE_TEXT, 10, 8, 257, 104,
+     WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY},
+    {L"Button", L"升级(推荐）", IDOK, 132, 122, 66, 16, WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW},
+    {L"Button", L"取消", IDCANCEL, 204, 122, 62, 16, WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW},
+};
+
+const DLGTEMPLATEW kTemplates[] = {
+    {IDD_FEEDBACK, kSkinned, WS_EX_APPWINDOW, L"意见反馈", 0, 0, 316, 184, L"微软雅黑", 9,
+     kFeedbackItems, std::size(kFeedbackItems)},
+    {IDD_PAGE_ABOUT, DS_SETFONT | WS_CHILD, 0, L"", 0, 0, 316, 184, L"微软雅黑", 9, kAboutItems,
+     std::size(kAboutItems)},
+    {IDD_CHECK_UPDATE, kSkinned, 0, L"升级", 0, 0, 277, 146, L"微软雅黑", 9, kUpdateItems,
+     std::size(kUpdateItems)},
+};
+
+const tv::win::DialogTable g_dialogs{kTemplates, std::size(kTemplates)};
+
+} // namespace
