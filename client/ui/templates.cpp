@@ -25,7 +25,16 @@ const DLGITEMTEMPLATEW kUpdateItems[] = {
     {L"Button", L"取消", IDCANCEL, 204, 122, 62, 16, WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW},
 };
 
+const DLGITEMTEMPLATEW kSettingItems[] = {
+    {L"Button", L"确定", IDOK, 185, 162, 61, 15, WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW},
+    {L"Button", L"取消", IDCANCEL, 287, 162, 61, 15, WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW},
+};
+
 const DLGTEMPLATEW kTemplates[] = {
+    {IDD_SYSTEM_SETTING, kSkinned, 0, L"系统设置", 0, 0, 356, 184, L"微软雅黑", 9, kSettingItems,
+     std::size(kSettingItems)},
+    {IDD_BASIC_SETTING, DS_SETFONT | WS_CHILD, 0, L"", 0, 0, 316, 184, L"微软雅黑", 9, nullptr, 0},
+    {IDD_COLOR_PICKER, WS_POPUP, WS_EX_TOOLWINDOW, L"", 0, 0, 146, 104, nullptr, 0, nullptr, 0},
     {IDD_FEEDBACK, kSkinned, WS_EX_APPWINDOW, L"意见反馈", 0, 0, 316, 184, L"微软雅黑", 9,
      kFeedbackItems, std::size(kFeedbackItems)},
     {IDD_PAGE_ABOUT, DS_SETFONT | WS_CHILD, 0, L"", 0, 0, 316, 184, L"微软雅黑", 9, kAboutItems,
