@@ -30,7 +30,17 @@ const DLGITEMTEMPLATEW kSettingItems[] = {
     {L"Button", L"取消", IDCANCEL, 287, 162, 61, 15, WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW},
 };
 
+const DLGITEMTEMPLATEW kTitleItems[] = {
+    {L"Static", L"标题：", -1, 12, 18, 30, 10, WS_VISIBLE},
+    {L"Edit", L"", IDC_TITLE_EDIT, 44, 15, 150, 14, WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL},
+    {L"Button", L"确定", IDOK, 74, 44, 56, 15, WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW},
+    {L"Button", L"取消", IDCANCEL, 138, 44, 56, 15, WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW},
+};
+
 const DLGTEMPLATEW kTemplates[] = {
+    {IDD_MY_FAVOR, DS_SETFONT | WS_CHILD, 0, L"", 0, 0, 316, 184, L"微软雅黑", 9, nullptr, 0},
+    {IDD_MODIFY_TITLE, kSkinned, 0, L"修改标题", 0, 0, 206, 70, L"微软雅黑", 9, kTitleItems,
+     std::size(kTitleItems)},
     {IDD_SYSTEM_SETTING, kSkinned, 0, L"系统设置", 0, 0, 356, 184, L"微软雅黑", 9, kSettingItems,
      std::size(kSettingItems)},
     {IDD_BASIC_SETTING, DS_SETFONT | WS_CHILD, 0, L"", 0, 0, 316, 184, L"微软雅黑", 9, nullptr, 0},

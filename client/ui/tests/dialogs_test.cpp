@@ -2,6 +2,7 @@
 // driver, whose fake browser view plays the feedback page.
 #include "CheckUpdateDlg.h"
 #include "FeedbackDlg.h"
+#include "ModifyTitleDlg.h"
 #include "PageAboutDlg.h"
 #include "resource.h"
 #include "server_config.h"
@@ -110,6 +111,27 @@ TEST_F(ClientDialogs, TheUpdateDialogShowsTheNotesAndAnswers) {
     dlg.m_strText = L"1. 新的版本\r\n2. 更快";
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.shown, L"1. 新的版本\r\n2. 更快");
+}
+
+// Types a new title over the one it was given and confirms.
+class CTypingTitleDlg : public CModifyTitleDlg {
+public:
+    CString shown;
+    BOOL OnInitDialog() override {
+        CModifyTitleDlg::OnInitDialog();
+        m_edit.GetWindowText(shown);
+        m_edit.SetWindowText(L"新标题");
+        PostMessage(WM_COMMAND, IDOK);
+        return TRUE;
+    }
+};
+
+TEST_F(ClientDialogs, TheTitleDialogTakesTheEditedText) {
+    CTypingTitleDlg dlg;
+    dlg.m_strTitle = L"旧标题";
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.shown, L"旧标题");
+    EXPECT_EQ(dlg.m_strTitle, L"新标题");
 }
 
 } // namespace
