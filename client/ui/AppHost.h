@@ -13,4 +13,7 @@ public:
     virtual CAppDatabase* GetDatabase() = 0;
     // The open launcher window showing `appid`, or null.
     virtual HWND FindLauncherWindow(DWORD appid) = 0;
+    // The my apps page's answers, for the other pages.
+    virtual BOOL IsAppInstalled(DWORD appid) = 0;
+    virtual BOOL OpenInstalledApp(DWORD appid) = 0;
 };

@@ -1,6 +1,7 @@
 // Resource and control ids of the client's windows.
 #pragma once
 
+#define IDD_PAGE 130
 #define IDD_MY_FAVOR 131
 #define IDD_SYSTEM_SETTING 133
 #define IDD_PAGE_ABOUT 134

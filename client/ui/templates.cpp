@@ -38,6 +38,7 @@ const DLGITEMTEMPLATEW kTitleItems[] = {
 };
 
 const DLGTEMPLATEW kTemplates[] = {
+    {IDD_PAGE, DS_SETFONT | WS_CHILD, 0, L"", 0, 0, 193, 85, L"微软雅黑", 9, nullptr, 0},
     {IDD_MY_FAVOR, DS_SETFONT | WS_CHILD, 0, L"", 0, 0, 316, 184, L"微软雅黑", 9, nullptr, 0},
     {IDD_MODIFY_TITLE, kSkinned, 0, L"修改标题", 0, 0, 206, 70, L"微软雅黑", 9, kTitleItems,
      std::size(kTitleItems)},

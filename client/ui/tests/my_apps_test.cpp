@@ -32,6 +32,8 @@ public:
         auto it = launchers.find(appid);
         return it == launchers.end() ? nullptr : it->second;
     }
+    BOOL IsAppInstalled(DWORD) override { return FALSE; }
+    BOOL OpenInstalledApp(DWORD) override { return FALSE; }
 };
 
 class MyApps : public WinTest {
