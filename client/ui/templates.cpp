@@ -37,7 +37,14 @@ const DLGITEMTEMPLATEW kTitleItems[] = {
     {L"Button", L"取消", IDCANCEL, 138, 44, 56, 15, WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW},
 };
 
+const DLGITEMTEMPLATEW kStoreItems[] = {
+    {tv::web::kBrowserClassName, L"", IDC_EXPLORER, 0, 0, 593, 400, WS_VISIBLE | WS_TABSTOP},
+    {L"Static", L"", IDC_LOADING, 250, 190, 67, 6, WS_VISIBLE},
+};
+
 const DLGTEMPLATEW kTemplates[] = {
+    {IDD_STORE, kSkinned, WS_EX_APPWINDOW, L"应用宝库", 0, 0, 593, 400, L"微软雅黑", 9, kStoreItems,
+     std::size(kStoreItems)},
     {IDD_PAGE, DS_SETFONT | WS_CHILD, 0, L"", 0, 0, 193, 85, L"微软雅黑", 9, nullptr, 0},
     {IDD_MY_FAVOR, DS_SETFONT | WS_CHILD, 0, L"", 0, 0, 316, 184, L"微软雅黑", 9, nullptr, 0},
     {IDD_MODIFY_TITLE, kSkinned, 0, L"修改标题", 0, 0, 206, 70, L"微软雅黑", 9, kTitleItems,
