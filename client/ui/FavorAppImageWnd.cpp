@@ -162,12 +162,7 @@ void CFavorAppImageWnd::SendToDesktop(int index) {
 }
 
 BOOL CFavorAppImageWnd::AskTitle(CString& title) {
-    CModifyTitleDlg dlg;
-    dlg.m_strTitle = title;
-    if (dlg.DoModal() != IDOK)
-        return FALSE;
-    title = dlg.m_strTitle;
-    return TRUE;
+    return AskNewTitle(title);
 }
 
 // Only a changed title is written, and the item shows it only once stored.

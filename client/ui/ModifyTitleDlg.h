@@ -17,3 +17,6 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
 };
+
+// Shows the dialog with `title`; on OK the edited text is in `title`.
+BOOL AskNewTitle(CString& title);

@@ -1,8 +1,10 @@
 // Resource and control ids of the client's windows.
 #pragma once
 
+#define IDD_ADD_SHORTCUT 129
 #define IDD_PAGE 130
 #define IDD_MY_FAVOR 131
+#define IDD_SHORTCUTS 132
 #define IDD_SYSTEM_SETTING 133
 #define IDD_PAGE_ABOUT 134
 #define IDD_BASIC_SETTING 135
@@ -13,6 +15,13 @@
 #define IDD_STORE 139
 #define IDD_MODIFY_TITLE 141
 #define IDR_MAINFRAME 128
+#define IDD_SHORTCUT_TYPE 144
+#define IDC_BROWSE 1000
+#define IDC_SHORTCUT_PATH 1001
+#define IDC_SHORTCUT_NAME 1002
+#define IDC_KIND_FILE 1008
+#define IDC_KIND_FOLDER 1009
+#define IDC_KIND_LINK 3
 #define IDC_ABOUT_TEXT 1004
 #define IDC_EXPLORER 1005
 #define IDC_TITLE_EDIT 1006
@@ -25,3 +34,13 @@
 #define ID_APP_TITLE 103
 #define ID_APP_DELETE 104
 #define ID_APP_UPDATE 105
+
+// The item menu of the shortcuts page.
+#define ID_SC_NONE 100
+#define ID_SC_ADD_FILE 101
+#define ID_SC_ADD_FOLDER 102
+#define ID_SC_ADD_LINK 103
+#define ID_SC_OPEN 104
+#define ID_SC_TITLE 105
+#define ID_SC_DELETE 106
+#define ID_SC_REFRESH 107

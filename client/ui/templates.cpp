@@ -42,7 +42,31 @@ const DLGITEMTEMPLATEW kStoreItems[] = {
     {L"Static", L"", IDC_LOADING, 250, 190, 67, 6, WS_VISIBLE},
 };
 
+const DLGITEMTEMPLATEW kAddShortcutItems[] = {
+    {L"Static", L"文件路径：", -1, 10, 16, 40, 10, WS_VISIBLE},
+    {L"Edit", L"", IDC_SHORTCUT_PATH, 52, 13, 150, 14,
+     WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY},
+    {L"Button", L"...", IDC_BROWSE, 206, 13, 20, 14, WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW},
+    {L"Static", L"快捷名称：", -1, 10, 38, 40, 10, WS_VISIBLE},
+    {L"Edit", L"", IDC_SHORTCUT_NAME, 52, 35, 150, 14, WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL},
+    {L"Button", L"确定", IDOK, 106, 62, 56, 15, WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW},
+    {L"Button", L"取消", IDCANCEL, 170, 62, 56, 15, WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW},
+};
+
+const DLGITEMTEMPLATEW kKindItems[] = {
+    {L"Button", L"文件", IDC_KIND_FILE, 14, 16, 56, 18,
+     WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW | BS_DEFPUSHBUTTON},
+    {L"Button", L"文件夹", IDC_KIND_FOLDER, 78, 16, 56, 18, WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW},
+    {L"Button", L"网络链接", IDC_KIND_LINK, 142, 16, 56, 18,
+     WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW},
+};
+
 const DLGTEMPLATEW kTemplates[] = {
+    {IDD_ADD_SHORTCUT, kSkinned, 0, L"", 0, 0, 236, 86, L"微软雅黑", 9, kAddShortcutItems,
+     std::size(kAddShortcutItems)},
+    {IDD_SHORTCUT_TYPE, kSkinned, 0, L"增加快捷方式", 0, 0, 212, 46, L"微软雅黑", 9, kKindItems,
+     std::size(kKindItems)},
+    {IDD_SHORTCUTS, DS_SETFONT | WS_CHILD, 0, L"", 0, 0, 316, 184, L"微软雅黑", 9, nullptr, 0},
     {IDD_STORE, kSkinned, WS_EX_APPWINDOW, L"应用宝库", 0, 0, 593, 400, L"微软雅黑", 9, kStoreItems,
      std::size(kStoreItems)},
     {IDD_PAGE, DS_SETFONT | WS_CHILD, 0, L"", 0, 0, 193, 85, L"微软雅黑", 9, nullptr, 0},

@@ -116,6 +116,52 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     return answer > 0 ? answer : fallback;
 }
 
+namespace tv::win {
+
+namespace {
+
+// Runs `ask` with the owner disabled, as a modal chooser does.
+template <class F> bool modal_choice(HWND owner, F ask) {
+    const bool disable = owner && IsWindowEnabled(owner);
+    if (disable)
+        EnableWindow(owner, FALSE);
+    const bool chosen = ask();
+    if (disable)
+        EnableWindow(owner, TRUE);
+    return chosen;
+}
+
+} // namespace
+
+bool choose_file(HWND owner, bool save, LPCWSTR title, LPCWSTR initial, std::wstring* out) {
+    const tv::drv::Driver& d = driver();
+    if (!d.choose_file || !out)
+        return false;
+    std::vector<wchar_t> path(4096, L'\0');
+    return modal_choice(owner, [&] {
+        if (!d.choose_file(native_of(owner), save, title ? title : L"", initial ? initial : L"",
+                           path.data(), int(path.size())))
+            return false;
+        *out = path.data();
+        return !out->empty();
+    });
+}
+
+bool choose_folder(HWND owner, LPCWSTR title, std::wstring* out) {
+    const tv::drv::Driver& d = driver();
+    if (!d.choose_folder || !out)
+        return false;
+    std::vector<wchar_t> path(4096, L'\0');
+    return modal_choice(owner, [&] {
+        if (!d.choose_folder(native_of(owner), title ? title : L"", path.data(), int(path.size())))
+            return false;
+        *out = path.data();
+        return !out->empty();
+    });
+}
+
+} // namespace tv::win
+
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
     auto block = std::make_unique<Block>();
     block->bytes.assign(bytes, 0); // zeroed whatever GMEM_ZEROINIT says

@@ -4,6 +4,8 @@
 
 #include "win/winuser.h"
 
+#include <string>
+
 // --- Tray icon ------------------------------------------------------------------------
 #define NIM_ADD 0x00000000
 #define NIM_MODIFY 0x00000001
@@ -48,6 +50,15 @@ BOOL Shell_NotifyIconW(DWORD message, PNOTIFYICONDATAW data);
 // Modal over `owner`, which is disabled meanwhile. Without a display the
 // answer is the box's cancel (or only) button.
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+
+// --- Choosers -------------------------------------------------------------------------------
+namespace tv::win {
+// The display's file or folder chooser, modal over `owner` (disabled
+// meanwhile). The chosen path in `out`; false when cancelled or when the
+// display has none.
+bool choose_file(HWND owner, bool save, LPCWSTR title, LPCWSTR initial, std::wstring* out);
+bool choose_folder(HWND owner, LPCWSTR title, std::wstring* out);
+} // namespace tv::win
 
 // --- Clipboard ---------------------------------------------------------------------------
 #define CF_TEXT 1
