@@ -131,13 +131,14 @@ TEST_F(MyApps, AnOpenWindowIsRaisedNotStartedTwice) {
 }
 
 TEST_F(MyApps, TheItemMenu) {
+    const std::size_t menus_before = headless::menus_shown().size();
     menu(-1, ID_APP_DELETE);
-    EXPECT_TRUE(headless::menus_shown().empty()) << "empty space: no menu";
+    EXPECT_EQ(headless::menus_shown().size(), menus_before) << "empty space: no menu";
     EXPECT_EQ(grid().m_nSelItem, -1);
 
     menu(1, ID_APP_DESKTOP);
-    ASSERT_EQ(headless::menus_shown().size(), 1u);
-    EXPECT_EQ(headless::menus_shown()[0].texts,
+    ASSERT_EQ(headless::menus_shown().size(), menus_before + 1);
+    EXPECT_EQ(headless::menus_shown().back().texts,
               (std::vector<std::wstring>{L"打开(O)", L"发送到桌面(O)", L"修改标题(M)...", L"",
                                          L"删除(X)", L"更新应用(R)"}))
         << "as the display shows them";

@@ -135,9 +135,10 @@ TEST_F(Shortcuts, TheAddItemAndTheMenuAdd) {
     // A file through the menu on empty space, which still offers the adds.
     grid->path = windows(home + "/notes.txt");
     grid->name = L"又一个";
+    const std::size_t menus_before = headless::menus_shown().size();
     right_click(-1, ID_SC_ADD_FILE);
-    ASSERT_EQ(headless::menus_shown().size(), 1u);
-    EXPECT_EQ(headless::menus_shown()[0].texts,
+    ASSERT_EQ(headless::menus_shown().size(), menus_before + 1);
+    EXPECT_EQ(headless::menus_shown().back().texts,
               (std::vector<std::wstring>{L"增加文件快捷方式", L"增加文件夹快捷方式",
                                          L"增加网址快捷方式", L"", L"刷新(R)"}));
     EXPECT_EQ(grid->GetItemTitle(4), L"又一个");
