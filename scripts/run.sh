@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds it and runs the system against the
 # local catalogue server with the demo catalogue, in a throw-away user folder
-# so nothing of the real user's changes. Until the client window exists this
-# runs what there is: the catalogue server (package server and client API
-# server on loopback), the autorun helper, and the launcher showing a demo app
-# installed the way the client installs it (APP=101..106 picks another; on a
-# machine without a display it runs under Xvfb and saves a screenshot).
+# so nothing of the real user's changes: the catalogue server (package server
+# and client API server on loopback), the autorun helper, and the client
+# Kindlebay (on a machine without a display under Xvfb, where it also installs
+# and opens one recommended app, and saves a screenshot).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
@@ -42,30 +41,29 @@ grep -E "^(Exec|Name)=" "$XDG_CONFIG_DIRS/autostart/Kindlebay.desktop" 2>/dev/nu
 echo "Settings file:"
 cat "$XDG_DATA_HOME/tarnvale/Data/Settings.ini" 2>/dev/null || echo "(none written)"
 
-# A demo app, installed as the client installs it, opened in the launcher.
-app=${APP:-102}
-package=$(find "$build/demo-content/package/uploads" -name "$app.bin" | head -1)
-favorites=$XDG_DATA_HOME/tarnvale/Data/Favorites/$app
-mkdir -p "$favorites"
-7za x -y -p'~#quorvane@@**zeb(ok' -o"$favorites" "$package" >/dev/null
-setting() { sed -n "s/^$1=//p" "$favorites/config.ini" | tr -d '\r'; }
-args="@0|\"$(setting width),$(setting height),$(setting max),$(setting vscroll),$app,$(setting title),$(setting url)\""
 export XDG_RUNTIME_DIR=$demo_home/run
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 # The web process's sandbox needs user namespaces that containers often lack.
 export WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1 NO_AT_BRIDGE=1
+
+# The client: the catalogue refresh fills its recommended page; a click
+# installs an app from the local package server and opens it in the launcher.
 echo
-echo "Skiffrun $args"
+echo "Kindlebay (the client) against the catalogue server"
 if [ -n "${DISPLAY:-}" ]; then
-    "$bin/Skiffrun" "$args"
+    "$bin/Kindlebay"
 else
-    shot=${SHOT:-$root/skiffrun.png}
-    xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    shot=${SHOT:-$root/kindlebay.png}
+    xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
         openbox >/dev/null 2>&1 &
-        "$1" "$2" &
+        "$1" &
         sleep 6
-        import -window root "$3"
+        # An app from the recommended page: it downloads, installs and opens.
+        eval "$(xdotool search --name Tarnvale getwindowgeometry --shell | head -4)"
+        xdotool mousemove $((X + 60)) $((Y + 175)) click 1
+        sleep 8
+        import -window root "$2"
         kill %2 %1 2>/dev/null
-        wait' _ "$bin/Skiffrun" "$args" "$shot"
+        wait' _ "$bin/Kindlebay" "$shot"
     echo "No display: ran under Xvfb; screenshot in $shot"
 fi

@@ -1,6 +1,9 @@
 // Resource and control ids of the client's windows.
 #pragma once
 
+#define IDD_ABOUTBOX 100
+#define IDS_ABOUTBOX 101
+#define IDD_MAIN 102
 #define IDD_ADD_SHORTCUT 129
 #define IDD_PAGE 130
 #define IDD_MY_FAVOR 131
@@ -16,6 +19,7 @@
 #define IDD_MODIFY_TITLE 141
 #define IDR_MAINFRAME 128
 #define IDD_SHORTCUT_TYPE 144
+#define IDR_MAIN_MENU 136
 #define IDC_BROWSE 1000
 #define IDC_SHORTCUT_PATH 1001
 #define IDC_SHORTCUT_NAME 1002
@@ -44,3 +48,11 @@
 #define ID_SC_TITLE 105
 #define ID_SC_DELETE 106
 #define ID_SC_REFRESH 107
+
+// The main window's menu (tray and title bar) and system menu.
+#define ID_MENU_SETTINGS 32771
+#define ID_MENU_HOME 32772
+#define ID_MENU_EXIT 32773
+#define ID_MENU_FEEDBACK 32775
+#define ID_MENU_TOGGLE 32777
+#define IDM_ABOUTBOX 0x0010

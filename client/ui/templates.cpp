@@ -61,7 +61,17 @@ const DLGITEMTEMPLATEW kKindItems[] = {
      WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW},
 };
 
+const DLGITEMTEMPLATEW kClientAboutItems[] = {
+    {L"Static", L"Moorfell，1.0 版", -1, 40, 10, 119, 8, WS_VISIBLE | SS_NOPREFIX},
+    {L"Button", L"确定", IDOK, 113, 41, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
+    {tv::web::kBrowserClassName, L"", IDC_EXPLORER, 7, 7, 26, 26, WS_VISIBLE},
+};
+
 const DLGTEMPLATEW kTemplates[] = {
+    {IDD_MAIN, kSkinned, WS_EX_APPWINDOW, L"Tarnvale", 0, 0, 522, 333, L"微软雅黑", 9, nullptr, 0},
+    {IDD_ABOUTBOX, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
+     L"关于 Moorfell", 0, 0, 170, 62, L"微软雅黑", 9, kClientAboutItems,
+     std::size(kClientAboutItems)},
     {IDD_ADD_SHORTCUT, kSkinned, 0, L"", 0, 0, 236, 86, L"微软雅黑", 9, kAddShortcutItems,
      std::size(kAddShortcutItems)},
     {IDD_SHORTCUT_TYPE, kSkinned, 0, L"增加快捷方式", 0, 0, 212, 46, L"微软雅黑", 9, kKindItems,

@@ -4,6 +4,10 @@
 // and hover tracking, keyboard focus.
 #include "win/internal.h"
 
+#include <map>
+#include <mutex>
+#include <vector>
+
 #include <array>
 #include <cstdlib>
 
@@ -661,19 +665,62 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT tme) {
     return TRUE;
 }
 
+namespace {
+
+// The hot keys each window holds, so a window that goes gives its keys back.
+struct HotKeys {
+    std::mutex mu;
+    std::multimap<HWND, int> held;
+};
+
+HotKeys& hot_keys() {
+    static HotKeys h;
+    return h;
+}
+
+} // namespace
+
 BOOL RegisterHotKey(HWND hwnd, int id, UINT mods, UINT vk) {
-    if (!driver().register_hotkey)
+    if (!driver().register_hotkey ||
+        !driver().register_hotkey(reinterpret_cast<std::uintptr_t>(hwnd), id, mods & 0xF, vk))
         return FALSE;
-    return driver().register_hotkey(reinterpret_cast<std::uintptr_t>(hwnd), id, mods & 0xF, vk)
-               ? TRUE
-               : FALSE;
+    std::lock_guard lock(hot_keys().mu);
+    hot_keys().held.emplace(hwnd, id);
+    return TRUE;
 }
 
 BOOL UnregisterHotKey(HWND hwnd, int id) {
     if (!driver().unregister_hotkey)
         return FALSE;
+    {
+        std::lock_guard lock(hot_keys().mu);
+        auto [first, last] = hot_keys().held.equal_range(hwnd);
+        for (auto it = first; it != last; ++it)
+            if (it->second == id) {
+                hot_keys().held.erase(it);
+                break;
+            }
+    }
     return driver().unregister_hotkey(reinterpret_cast<std::uintptr_t>(hwnd), id) ? TRUE : FALSE;
 }
+
+namespace tv::win {
+
+void release_hot_keys(HWND hwnd) {
+    std::vector<int> ids;
+    {
+        std::lock_guard lock(hot_keys().mu);
+        auto [first, last] = hot_keys().held.equal_range(hwnd);
+        for (auto it = first; it != last; ++it)
+            ids.push_back(it->second);
+        hot_keys().held.erase(first, last);
+    }
+    if (driver().unregister_hotkey)
+        for (const int id : ids)
+            driver().unregister_hotkey(reinterpret_cast<std::uintptr_t>(hwnd), id);
+}
+
+} // namespace tv::win
 
 UINT GetDoubleClickTime() {
     return 500;

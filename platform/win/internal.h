@@ -196,6 +196,9 @@ std::uint64_t now_ms();
 std::uint64_t monotonic_ns(); // the real clock, whatever the driver's clock says
 void ensure_driver();
 
+// The hot keys a window registered go with it (input.cpp).
+void release_hot_keys(HWND hwnd);
+
 // --- Native views (native_views.cpp) -------------------------------------------------------
 // Places the views of `root` and its descendants again (no tree lock held).
 void place_native_views(HWND root);

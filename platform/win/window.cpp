@@ -86,6 +86,7 @@ void free_tree(HWND hwnd) {
     if (q && q->tid == current_tid())
         forget_window_input(*q, hwnd);
     destroy_native_view(view);
+    release_hot_keys(hwnd);
     if (native && driver().destroy_window)
         driver().destroy_window(native);
 }

@@ -114,6 +114,9 @@ TEST_F(Store, TheCatalogueShowsTwoSecondsAfterAGoodPage) {
     EXPECT_EQ(asked[0], L"about:blank");
     EXPECT_EQ(asked[1].rfind(tv::utf8_to_wide(server->api_base()) + L"/web/baoku.php?", 0), 0u);
     EXPECT_TRUE(store->m_loading.IsWindowVisible());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!store->m_loading.IsPlaying() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(store->m_loading.IsPlaying()) << "Skins\\loading.gif animates";
 
     headless::page_loaded(view, asked[1], true);
