@@ -13,6 +13,8 @@
 #include "palette.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -54,8 +56,15 @@ protected:
         app = std::make_unique<CMoorfellApp>();
         app->m_strVersion = L"1.0.0.1";
         AfxEnableControlContainer();
+        make_window_of_test();
+    }
+    // The window starts its background checks, which read from it as they
+    // begin (and fail at once: no server); the test lets them pass that point
+    // before it may destroy the window.
+    void make_window_of_test() {
         dlg = std::make_unique<CMoorfellDlg>();
         ASSERT_TRUE(dlg->Create(IDD_MAIN, nullptr));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         dlg->ShowWindow(SW_SHOW);
         pump();
     }
@@ -140,9 +149,7 @@ TEST_F(MainWindow, HotKeyTrayCloseAndProgress) {
 TEST_F(MainWindow, ASilentStartStaysHiddenUntilAsked) {
     dlg->DestroyWindow();
     app->m_bSilentStart = TRUE;
-    dlg = std::make_unique<CMoorfellDlg>();
-    ASSERT_TRUE(dlg->Create(IDD_MAIN, nullptr));
-    dlg->ShowWindow(SW_SHOW);
+    make_window_of_test();
     EXPECT_FALSE(dlg->IsWindowVisible());
     ::SendMessageW(*dlg, UM_SHOW_MAIN, 0, 0);
     EXPECT_TRUE(dlg->IsWindowVisible());
