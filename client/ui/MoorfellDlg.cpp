@@ -79,7 +79,13 @@ CMoorfellDlg::CMoorfellDlg()
     m_hIcon = ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
 }
 
-CMoorfellDlg::~CMoorfellDlg() = default;
+// The download worker reports to this window and writes through its
+// database: neither may outlive it.
+CMoorfellDlg::~CMoorfellDlg() {
+    CDownloadQueue* queue = CDownloadQueue::GetQueue();
+    if (queue->GetDatabase() == &m_db)
+        queue->SetMainWindow(nullptr, nullptr);
+}
 
 // --- Start-up -----------------------------------------------------------------------------
 
