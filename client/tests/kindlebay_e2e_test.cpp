@@ -15,40 +15,13 @@
 #include <thread>
 
 namespace fs = std::filesystem;
+using tv::gtk::test::find_x_window;
 using tv::gtk::test::run;
 using tv::gtk::test::spawn;
+using tv::gtk::test::wait_for;
+using tv::gtk::test::WindowGeometry;
 
 namespace {
-
-struct Geometry {
-    int x = 0, y = 0;
-};
-
-bool find_window(const std::string& title, Geometry* g, std::string* pid = nullptr) {
-    std::string out;
-    if (run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$",
-             "getwindowgeometry"},
-            &out, 3000) != 0)
-        return false;
-    const auto pos = out.find("Position: ");
-    if (pos == std::string::npos ||
-        std::sscanf(out.c_str() + pos, "Position: %d,%d", &g->x, &g->y) != 2)
-        return false;
-    if (pid)
-        run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$", "getwindowpid"},
-            pid, 3000);
-    return true;
-}
-
-template <class F> bool wait_for(F done, int seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
-    return true;
-}
 
 TEST(Kindlebay, ARecommendedAppInstallsAndOpensInTheLauncher) {
     tv::gtk::test::XSession session;
@@ -74,24 +47,24 @@ TEST(Kindlebay, ARecommendedAppInstallsAndOpensInTheLauncher) {
 
     const int client = spawn({std::string(TV_PROGRAM_DIR) + "/Kindlebay"});
     ASSERT_GT(client, 0);
-    Geometry main;
-    ASSERT_TRUE(wait_for([&] { return find_window("Tarnvale", &main); }, 30)) << "no main window";
+    WindowGeometry main;
+    ASSERT_TRUE(wait_for([&] { return find_x_window("Tarnvale", &main); }, 30)) << "no main window";
     // The first recommended app (2048) sits at the top left of the page once
     // the catalogue has arrived; click it until its launcher window shows.
-    Geometry app;
-    std::string pid;
+    WindowGeometry app;
+    int pid = 0;
     const bool opened = wait_for(
         [&] {
             run({"xdotool", "mousemove", std::to_string(main.x + 60), std::to_string(main.y + 175),
                  "click", "1"});
-            return wait_for([&] { return find_window("2048", &app, &pid); }, 3);
+            return wait_for([&] { return find_x_window("2048", &app, &pid); }, 3);
         },
         40);
     EXPECT_TRUE(opened) << "the app did not open";
     EXPECT_TRUE(fs::exists(home + "/data/tarnvale/Data/Favorites/101/config.ini"))
         << "installed into its folder";
-    if (const int launcher = std::atoi(pid.c_str()); launcher > 0)
-        ::kill(launcher, SIGTERM);
+    if (pid > 0)
+        ::kill(pid, SIGTERM);
     ::kill(client, SIGTERM);
     int status = 0;
     ::waitpid(client, &status, 0);

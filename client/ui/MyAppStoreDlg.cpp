@@ -92,20 +92,14 @@ BOOL CMyAppStoreDlg::OnInitDialog() {
     SetIcon(m_hIcon, FALSE);
     m_pUIHandler = new CDocHostUIHandler();
     m_pUIHandler->AddRef(); // the window's own, given back when it goes
-    m_browser.MoveWindow(0, 0, 0, 0);
-    VARIANT none;
-    VariantInit(&none);
-    m_browser.Navigate(L"about:blank", &none, &none, &none, &none);
-    m_browser.Navigate(CatalogueAddress(DWORD(_time64(nullptr))), &none, &none, &none, &none);
+    StartHiddenPage(m_browser, CatalogueAddress(DWORD(_time64(nullptr))));
     CenterWindow();
     CreateRegionFromBkgnd();
     return TRUE;
 }
 
 void CMyAppStoreDlg::Reload() {
-    VARIANT none;
-    VariantInit(&none);
-    m_browser.Navigate(CatalogueAddress(DWORD(_time64(nullptr))), &none, &none, &none, &none);
+    m_browser.Navigate(CatalogueAddress(DWORD(_time64(nullptr))));
     m_browser.MoveWindow(0, 0, 0, 0);
     m_loading.ShowWindow(SW_SHOW);
 }

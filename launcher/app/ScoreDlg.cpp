@@ -51,14 +51,10 @@ BOOL CScoreDlg::OnInitDialog() {
     CRgn region;
     region.CreateRoundRectRgn(0, 0, r.Width() + 1, r.Height() + 1, 4, 4);
     SetWindowRgn(static_cast<HRGN>(region.Detach()), TRUE);
-    m_browser.MoveWindow(0, 0, 0, 0);
     m_pUIHandler = new CDocHostUIHandler(GetSkiffrunApp() ? GetSkiffrunApp()->m_nVScroll : 0);
     m_pUIHandler->AddRef(); // the window's own, given back when it goes
-    VARIANT none;
-    VariantInit(&none);
-    m_browser.Navigate(L"about:blank", &none, &none, &none, &none);
     const int appId = GetSkiffrunApp() ? GetSkiffrunApp()->m_nAppId : 0;
-    m_browser.Navigate(RatingAddress(appId, DWORD(_time64(nullptr))), &none, &none, &none, &none);
+    StartHiddenPage(m_browser, RatingAddress(appId, DWORD(_time64(nullptr))));
     return TRUE;
 }
 

@@ -159,14 +159,9 @@ BOOL CSkiffrunDlg::OnInitDialog() {
     SendToClient(UM_LAUNCHER_APPID, WPARAM(app ? app->m_nAppId : 0));
 
     m_bmpLoading.LoadBitmap(IDB_LOADING);
-    m_browser.MoveWindow(0, 0, 0, 0);
     if (app)
         SetWindowText(app->m_strTitle);
-    VARIANT none;
-    VariantInit(&none);
-    m_browser.Navigate(L"about:blank", &none, &none, &none, &none);
-    if (app)
-        m_browser.Navigate(app->m_strUrl, &none, &none, &none, &none);
+    StartHiddenPage(m_browser, app ? app->m_strUrl.GetString() : L"about:blank");
     SetTheme(m_nColorIndex);
     return TRUE;
 }

@@ -12,6 +12,12 @@ void CExplorer1::Navigate(LPCTSTR URL, VARIANT* Flags, VARIANT* TargetFrameName,
                  TargetFrameName, PostData, Headers);
 }
 
+void CExplorer1::Navigate(LPCTSTR URL) {
+    VARIANT none;
+    VariantInit(&none);
+    Navigate(URL, &none, &none, &none, &none);
+}
+
 void CExplorer1::Refresh() {
     InvokeHelper(tv::web::kDispRefresh, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
 }

@@ -15,6 +15,8 @@ public:
     // Navigate (104): the address; the other arguments may be empty values.
     void Navigate(LPCTSTR URL, VARIANT* Flags, VARIANT* TargetFrameName, VARIANT* PostData,
                   VARIANT* Headers);
+    // The same with every optional argument empty, as the windows call it.
+    void Navigate(LPCTSTR URL);
     // Refresh (-550).
     void Refresh();
     // Document (203): a new reference the caller releases, or null.

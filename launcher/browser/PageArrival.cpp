@@ -49,6 +49,12 @@ bool document_host(CExplorer1& browser, CString* upper) {
 
 } // namespace
 
+void StartHiddenPage(CExplorer1& browser, LPCTSTR url) {
+    browser.MoveWindow(0, 0, 0, 0);
+    browser.Navigate(L"about:blank");
+    browser.Navigate(url);
+}
+
 bool IsBrowserErrorHost(const CString& upperHost) {
     wchar_t system[MAX_PATH] = {};
     GetSystemDirectoryW(system, MAX_PATH);

@@ -13,6 +13,11 @@
 void OnBrowserDocumentComplete(CExplorer1& browser, CDocHostUIHandler* handler, const VARIANT* URL,
                                const std::function<void()>& reveal);
 
+// How every embedding window opens its page: the browser shrinks to nothing
+// at (0, 0) (it shows once the page has arrived), loads "about:blank", then
+// the page.
+void StartHiddenPage(CExplorer1& browser, LPCTSTR url);
+
 // The browser's error pages come from its own resource module or the system
 // folder: true for such an upper-case host name.
 bool IsBrowserErrorHost(const CString& upperHost);

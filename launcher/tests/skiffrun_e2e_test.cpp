@@ -16,27 +16,13 @@
 #include <thread>
 
 namespace fs = std::filesystem;
+using tv::gtk::test::find_x_window;
 using tv::gtk::test::run;
 using tv::gtk::test::spawn;
+using tv::gtk::test::wait_for;
+using tv::gtk::test::WindowGeometry;
 
 namespace {
-
-struct Geometry {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
-// The window of the given title, once it is mapped.
-bool find_window(const std::string& title, Geometry* g) {
-    std::string out;
-    if (run({"xdotool", "search", "--onlyvisible", "--name", title, "getwindowgeometry"}, &out,
-            3000) != 0)
-        return false;
-    const auto pos = out.find("Position: "), size = out.find("Geometry: ");
-    if (pos == std::string::npos || size == std::string::npos)
-        return false;
-    return std::sscanf(out.c_str() + pos, "Position: %d,%d", &g->x, &g->y) == 2 &&
-           std::sscanf(out.c_str() + size, "Geometry: %dx%d", &g->w, &g->h) == 2;
-}
 
 // "#RRGGBB" of a screen pixel, read from a whole-screen capture in the
 // plain PPM format.
@@ -65,18 +51,8 @@ std::string pixel(int x, int y) {
 }
 
 // The window has painted itself: its status strip is there.
-bool strip_shown(const Geometry& g) {
+bool strip_shown(const WindowGeometry& g) {
     return pixel(g.x + 10, g.y + g.h - 10) == "#D2D2C8";
-}
-
-template <class F> bool wait_for(F done, int seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return true;
 }
 
 // Waits for `pid` to end; its exit code, or -1 when it does not within the time.
@@ -137,13 +113,13 @@ protected:
 TEST_F(Skiffrun, ShowsTheAppAndEndsOnItsCloseButton) {
     const int pid = start("时钟", server->package_base() + "/webapps/clock/index.html");
     ASSERT_GT(pid, 0);
-    Geometry g;
-    ASSERT_TRUE(wait_for([&] { return find_window("时钟", &g); }, 20)) << "no window";
+    WindowGeometry g;
+    ASSERT_TRUE(wait_for([&] { return find_x_window("时钟", &g); }, 20)) << "no window";
     EXPECT_EQ(g.w, 360);
     EXPECT_EQ(g.h, 420 + 27 + 28);
     // Painted (the status strip), then the page arrives: the body below the
     // title bar turns from the white of the empty window to the clock's own.
-    ASSERT_TRUE(wait_for([&] { return find_window("时钟", &g) && strip_shown(g); }, 20));
+    ASSERT_TRUE(wait_for([&] { return find_x_window("时钟", &g) && strip_shown(g); }, 20));
     EXPECT_TRUE(wait_for([&] { return pixel(g.x + 20, g.y + 60) != "#FFFFFF"; }, 20))
         << "the page never showed";
 
@@ -156,8 +132,8 @@ TEST_F(Skiffrun, ShowsTheAppAndEndsOnItsCloseButton) {
 TEST_F(Skiffrun, APageThatCannotLoadStaysHidden) {
     const int pid = start("无", "http://127.0.0.1:9/nothing");
     ASSERT_GT(pid, 0);
-    Geometry g;
-    ASSERT_TRUE(wait_for([&] { return find_window("无", &g) && strip_shown(g); }, 20));
+    WindowGeometry g;
+    ASSERT_TRUE(wait_for([&] { return find_x_window("无", &g) && strip_shown(g); }, 20));
     std::this_thread::sleep_for(std::chrono::seconds(3));
     EXPECT_EQ(pixel(g.x + 20, g.y + 60), "#FFFFFF") << "no error page, the empty window stays";
     ::kill(pid, SIGTERM);

@@ -2,6 +2,7 @@
 // from the table, launch arguments from each app's config.ini, open windows
 // raised instead of started twice, and the item menu.
 #include "MyFavorDlg.h"
+#include "fake_host.h"
 #include "resource.h"
 #include "test_env.h"
 
@@ -21,26 +22,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TestHost : public CAppHost {
-public:
-    HWND main = nullptr;
-    CAppDatabase* db = nullptr;
-    std::map<DWORD, HWND> launchers;
-    HWND GetMainWindow() override { return main; }
-    CAppDatabase* GetDatabase() override { return db; }
-    HWND FindLauncherWindow(DWORD appid) override {
-        auto it = launchers.find(appid);
-        return it == launchers.end() ? nullptr : it->second;
-    }
-    BOOL IsAppInstalled(DWORD) override { return FALSE; }
-    BOOL OpenInstalledApp(DWORD) override { return FALSE; }
-};
-
 class MyApps : public WinTest {
 protected:
     std::string home;
     std::unique_ptr<CAppDatabase> database; // made once the data folder is set
-    TestHost host;
+    FakeAppHost host;
     HWND top = nullptr;
     std::unique_ptr<CMyFavorDlg> page;
 

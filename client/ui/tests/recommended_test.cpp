@@ -1,6 +1,7 @@
 // The recommended apps page reading its catalogue file, and what a click on
 // an installed app does.
 #include "CommentCarryDlg.h"
+#include "fake_host.h"
 #include "test_env.h"
 
 #include "folders.h"
@@ -14,26 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Host : public CAppHost {
-public:
-    std::vector<DWORD> opened;
-    std::vector<DWORD> installed;
-    HWND GetMainWindow() override { return nullptr; }
-    CAppDatabase* GetDatabase() override { return nullptr; }
-    HWND FindLauncherWindow(DWORD) override { return nullptr; }
-    BOOL IsAppInstalled(DWORD appid) override {
-        return std::find(installed.begin(), installed.end(), appid) != installed.end();
-    }
-    BOOL OpenInstalledApp(DWORD appid) override {
-        opened.push_back(appid);
-        return TRUE;
-    }
-};
-
 class Recommended : public WinTest {
 protected:
     std::string home;
-    Host host;
+    FakeAppHost host;
     HWND top = nullptr;
     std::unique_ptr<CCommentCarryDlg> page;
 

@@ -3,6 +3,7 @@
 #include "AddShortcutDlg.h"
 #include "ScTypeSelDlg.h"
 #include "ShortcutsAppDlg.h"
+#include "fake_host.h"
 #include "resource.h"
 #include "test_env.h"
 
@@ -22,16 +23,6 @@ namespace headless = tv::headless;
 namespace fs = std::filesystem;
 
 namespace {
-
-class Host : public CAppHost {
-public:
-    CAppDatabase* db = nullptr;
-    HWND GetMainWindow() override { return nullptr; }
-    CAppDatabase* GetDatabase() override { return db; }
-    HWND FindLauncherWindow(DWORD) override { return nullptr; }
-    BOOL IsAppInstalled(DWORD) override { return FALSE; }
-    BOOL OpenInstalledApp(DWORD) override { return FALSE; }
-};
 
 // A grid whose questions the test answers.
 class CAnsweringGrid : public CShortcutImageWnd {
@@ -55,7 +46,7 @@ class Shortcuts : public WinTest {
 protected:
     std::string home;
     std::unique_ptr<CAppDatabase> db;
-    Host host;
+    FakeAppHost host;
     HWND top = nullptr;
     std::unique_ptr<CAnsweringGrid> grid;
 

@@ -2,6 +2,7 @@
 // the loading picture until the page has arrived, and an install started
 // from a link against the real catalogue server.
 #include "MyAppStoreDlg.h"
+#include "fake_host.h"
 #include "resource.h"
 #include "test_env.h"
 
@@ -52,26 +53,11 @@ TEST(StoreLinks, AppLinksAndTheirFields) {
     ::unsetenv("TARNVALE_PACKAGE_SERVER");
 }
 
-class Host : public CAppHost {
-public:
-    std::vector<DWORD> installed, opened;
-    HWND GetMainWindow() override { return nullptr; }
-    CAppDatabase* GetDatabase() override { return nullptr; }
-    HWND FindLauncherWindow(DWORD) override { return nullptr; }
-    BOOL IsAppInstalled(DWORD appid) override {
-        return std::find(installed.begin(), installed.end(), appid) != installed.end();
-    }
-    BOOL OpenInstalledApp(DWORD appid) override {
-        opened.push_back(appid);
-        return TRUE;
-    }
-};
-
 class Store : public WinTest {
 protected:
     std::string home;
     std::unique_ptr<tv::testing::CatalogueServerProcess> server;
-    Host host;
+    FakeAppHost host;
     std::unique_ptr<CMyAppStoreDlg> store;
     std::uintptr_t view = 0;
 

@@ -180,4 +180,34 @@ int spawn(const std::vector<std::string>& argv) {
     return start_process(argv, -1);
 }
 
+bool find_x_window(const std::string& title, WindowGeometry* g, int* pid) {
+    std::string out;
+    if (run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$",
+             "getwindowgeometry"},
+            &out, 3000) != 0)
+        return false;
+    const auto pos = out.find("Position: "), size = out.find("Geometry: ");
+    if (pos == std::string::npos || size == std::string::npos ||
+        std::sscanf(out.c_str() + pos, "Position: %d,%d", &g->x, &g->y) != 2 ||
+        std::sscanf(out.c_str() + size, "Geometry: %dx%d", &g->w, &g->h) != 2)
+        return false;
+    if (pid) {
+        std::string text;
+        run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$", "getwindowpid"},
+            &text, 3000);
+        *pid = std::atoi(text.c_str());
+    }
+    return true;
+}
+
+bool wait_for(const std::function<bool()>& done, int seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return true;
+}
+
 } // namespace tv::gtk::test

@@ -28,6 +28,16 @@ private:
 int run(const std::vector<std::string>& argv, std::string* out = nullptr, int timeout_ms = 10000,
         const std::function<void()>& idle = {});
 
+// A mapped window of the display titled exactly `title`, found with xdotool:
+// its place and size, and (when asked) the pid of its program.
+struct WindowGeometry {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+bool find_x_window(const std::string& title, WindowGeometry* g, int* pid = nullptr);
+
+// Calls `done` until it is true (then true) or `seconds` have passed.
+bool wait_for(const std::function<bool()>& done, int seconds);
+
 // Starts `argv` without waiting (a tool that must act while we sit in a
 // nested loop); returns its pid for the caller to reap, or -1.
 int spawn(const std::vector<std::string>& argv);
