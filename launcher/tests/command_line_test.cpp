@@ -1,6 +1,7 @@
 // The two command lines the client starts the launcher with.
 #include "SkiffrunApp.h"
 #include "server_config.h"
+#include "temp_dir.h"
 
 #include "base/codepage.h"
 #include "base/profile.h"
@@ -12,13 +13,10 @@ namespace {
 
 class CommandLine : public ::testing::Test {
 protected:
-    std::string data;
-    void SetUp() override {
-        char tmpl[] = "/tmp/tv-launcher-cl-XXXXXX";
-        data = ::mkdtemp(tmpl);
-        ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-    }
-    void TearDown() override { std::filesystem::remove_all(data); }
+    tv::test::TempDir tmp;
+    const std::string data = tmp.path();
+    void SetUp() override { ::setenv("XDG_DATA_HOME", data.c_str(), 1); }
+
     // config.ini of app `id` with the given lines.
     void write_config(int id, const std::string& text) {
         const auto dir =

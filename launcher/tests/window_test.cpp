@@ -5,6 +5,7 @@
 #include "SkiffrunDlg.h"
 #include "messages.h"
 #include "share.h"
+#include "temp_dir.h"
 #include "test_env.h"
 
 #include "base/codepage.h"
@@ -27,7 +28,8 @@ COLORREF colour_at(HWND top, int x, int y) {
 // The window as the start-up makes it, modeless so the test drives it.
 class AppWindow : public WinTest {
 protected:
-    std::string data;
+    tv::test::TempDir tmp;
+    const std::string data = tmp.path();
     CSkiffrunApp app;
     HWND client = nullptr;
     std::vector<std::pair<UINT, WPARAM>> to_client;
@@ -36,8 +38,6 @@ protected:
 
     void SetUp() override {
         WinTest::SetUp();
-        char tmpl[] = "/tmp/tv-launcher-win-XXXXXX";
-        data = ::mkdtemp(tmpl);
         ::setenv("XDG_DATA_HOME", data.c_str(), 1);
         AfxEnableControlContainer();
         client = make_window(L"TestWnd", WS_POPUP, {0, 0, 10, 10});
@@ -62,7 +62,6 @@ protected:
     void TearDown() override {
         if (dlg.m_hWnd)
             dlg.DestroyWindow();
-        std::filesystem::remove_all(data);
         WinTest::TearDown();
     }
     CRect client_rect() {

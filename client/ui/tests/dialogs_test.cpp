@@ -6,6 +6,7 @@
 #include "PageAboutDlg.h"
 #include "resource.h"
 #include "server_config.h"
+#include "temp_dir.h"
 #include "test_env.h"
 
 #include "framework/ole_control.h"
@@ -20,18 +21,14 @@ namespace {
 
 class ClientDialogs : public WinTest {
 protected:
-    std::string data;
+    tv::test::TempDir tmp;
+    const std::string data = tmp.path();
     void SetUp() override {
         WinTest::SetUp();
-        char tmpl[] = "/tmp/tv-client-ui-XXXXXX";
-        data = ::mkdtemp(tmpl);
         ::setenv("XDG_DATA_HOME", data.c_str(), 1);
         AfxEnableControlContainer();
     }
-    void TearDown() override {
-        std::filesystem::remove_all(data);
-        WinTest::TearDown();
-    }
+    void TearDown() override { WinTest::TearDown(); }
 };
 
 TEST_F(ClientDialogs, TheFeedbackAddressCarriesTheMachineAsItIs) {

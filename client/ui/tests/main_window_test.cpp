@@ -5,6 +5,7 @@
 #include "MoorfellDlg.h"
 #include "messages.h"
 #include "resource.h"
+#include "temp_dir.h"
 #include "test_env.h"
 
 #include "Hostkeep.h"
@@ -40,14 +41,13 @@ TEST(ClientStart, SilentStartSwitch) {
 
 class MainWindow : public WinTest {
 protected:
-    std::string home;
+    tv::test::TempDir tmp;
+    const std::string home = tmp.path();
     std::unique_ptr<CMoorfellApp> app;
     std::unique_ptr<CMoorfellDlg> dlg;
 
     void SetUp() override {
         WinTest::SetUp();
-        char tmpl[] = "/tmp/tv-client-main-XXXXXX";
-        home = ::mkdtemp(tmpl);
         ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
         // No server: the background checks fail quietly.
         ::setenv("TARNVALE_API_SERVER", "http://127.0.0.1:9", 1);
@@ -75,7 +75,6 @@ protected:
         app.reset();
         ::unsetenv("TARNVALE_API_SERVER");
         ::unsetenv("TARNVALE_PACKAGE_SERVER");
-        fs::remove_all(home);
         WinTest::TearDown();
     }
 };

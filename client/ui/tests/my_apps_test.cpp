@@ -4,6 +4,7 @@
 #include "MyFavorDlg.h"
 #include "fake_host.h"
 #include "resource.h"
+#include "temp_dir.h"
 #include "test_env.h"
 
 #include "app_database.h"
@@ -24,7 +25,8 @@ namespace {
 
 class MyApps : public WinTest {
 protected:
-    std::string home;
+    tv::test::TempDir tmp;
+    const std::string home = tmp.path();
     std::unique_ptr<CAppDatabase> database; // made once the data folder is set
     FakeAppHost host;
     HWND top = nullptr;
@@ -32,8 +34,6 @@ protected:
 
     void SetUp() override {
         WinTest::SetUp();
-        char tmpl[] = "/tmp/tv-client-apps-XXXXXX";
-        home = ::mkdtemp(tmpl);
         ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
         ::setenv("XDG_DESKTOP_DIR", (home + "/desktop").c_str(), 1);
@@ -72,7 +72,6 @@ protected:
         page->DestroyWindow();
         page.reset();
         database.reset();
-        fs::remove_all(home);
         WinTest::TearDown();
     }
     CFavorAppImageWnd& grid() { return page->m_grid; }

@@ -2,6 +2,7 @@
 // an installed app does.
 #include "CommentCarryDlg.h"
 #include "fake_host.h"
+#include "temp_dir.h"
 #include "test_env.h"
 
 #include "folders.h"
@@ -17,15 +18,14 @@ namespace {
 
 class Recommended : public WinTest {
 protected:
-    std::string home;
+    tv::test::TempDir tmp;
+    const std::string home = tmp.path();
     FakeAppHost host;
     HWND top = nullptr;
     std::unique_ptr<CCommentCarryDlg> page;
 
     void SetUp() override {
         WinTest::SetUp();
-        char tmpl[] = "/tmp/tv-client-rec-XXXXXX";
-        home = ::mkdtemp(tmpl);
         ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
         GetUserDataFolder();
         fs::create_directories(folder());
@@ -34,7 +34,6 @@ protected:
     void TearDown() override {
         if (page)
             page->DestroyWindow();
-        fs::remove_all(home);
         WinTest::TearDown();
     }
     std::string folder() const { return home + "/data/tarnvale/Data/Comments"; }

@@ -2,6 +2,7 @@
 #include "ColorPickerWnd.h"
 #include "SystemSettingDlg.h"
 #include "resource.h"
+#include "temp_dir.h"
 #include "test_env.h"
 
 #include "Hostkeep.h"
@@ -19,19 +20,15 @@ namespace {
 
 class Settings : public WinTest {
 protected:
-    std::string home;
+    tv::test::TempDir tmp;
+    const std::string home = tmp.path();
     void SetUp() override {
         WinTest::SetUp();
-        char tmpl[] = "/tmp/tv-client-settings-XXXXXX";
-        home = ::mkdtemp(tmpl);
         ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
         ::setenv("XDG_CONFIG_DIRS", (home + "/etc").c_str(), 1);
     }
-    void TearDown() override {
-        std::filesystem::remove_all(home);
-        WinTest::TearDown();
-    }
+    void TearDown() override { WinTest::TearDown(); }
     CString setting(const wchar_t* key) {
         wchar_t value[32] = {};
         GetPrivateProfileStringW(L"General", key, L"-", value, 32,

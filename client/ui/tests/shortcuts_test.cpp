@@ -5,6 +5,7 @@
 #include "ShortcutsAppDlg.h"
 #include "fake_host.h"
 #include "resource.h"
+#include "temp_dir.h"
 #include "test_env.h"
 
 #include "app_database.h"
@@ -44,7 +45,8 @@ public:
 
 class Shortcuts : public WinTest {
 protected:
-    std::string home;
+    tv::test::TempDir tmp;
+    const std::string home = tmp.path();
     std::unique_ptr<CAppDatabase> db;
     FakeAppHost host;
     HWND top = nullptr;
@@ -52,8 +54,6 @@ protected:
 
     void SetUp() override {
         WinTest::SetUp();
-        char tmpl[] = "/tmp/tv-client-sc-XXXXXX";
-        home = ::mkdtemp(tmpl);
         ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
         GetUserDataFolder();
         db = std::make_unique<CAppDatabase>();
@@ -75,7 +75,6 @@ protected:
         grid->DestroyWindow();
         grid.reset();
         db.reset();
-        fs::remove_all(home);
         WinTest::TearDown();
     }
     static CString windows(const std::string& native) {

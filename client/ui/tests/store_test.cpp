@@ -4,6 +4,7 @@
 #include "MyAppStoreDlg.h"
 #include "fake_host.h"
 #include "resource.h"
+#include "temp_dir.h"
 #include "test_env.h"
 
 #include "base/codepage.h"
@@ -55,7 +56,8 @@ TEST(StoreLinks, AppLinksAndTheirFields) {
 
 class Store : public WinTest {
 protected:
-    std::string home;
+    tv::test::TempDir tmp;
+    const std::string home = tmp.path();
     std::unique_ptr<tv::testing::CatalogueServerProcess> server;
     FakeAppHost host;
     std::unique_ptr<CMyAppStoreDlg> store;
@@ -63,8 +65,6 @@ protected:
 
     void SetUp() override {
         WinTest::SetUp();
-        char tmpl[] = "/tmp/tv-client-store-XXXXXX";
-        home = ::mkdtemp(tmpl);
         ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
         server = std::make_unique<tv::testing::CatalogueServerProcess>(
             tv::testing::CatalogueServerProcess::Options{{}, home + "/requests.log", {}});
@@ -86,7 +86,6 @@ protected:
         server.reset();
         ::unsetenv("TARNVALE_PACKAGE_SERVER");
         ::unsetenv("TARNVALE_API_SERVER");
-        fs::remove_all(home);
         WinTest::TearDown();
     }
 };
