@@ -75,6 +75,20 @@ bool locate(HMENU h, UINT which, UINT flags, Menu** owner, std::size_t* index, i
     return false;
 }
 
+// Replaces the `mask` bits of an item's flags with those of `flags`. Returns
+// the old bits, or -1 when there is no such item.
+UINT set_item_flags(HMENU menu, UINT id, UINT flags, UINT mask) {
+    std::lock_guard lock(table().mu);
+    Menu* owner = nullptr;
+    std::size_t index = 0;
+    if (!locate(menu, id, flags, &owner, &index))
+        return UINT(-1);
+    UINT& f = owner->items[index].flags;
+    UINT old = f & mask;
+    f = (f & ~mask) | (flags & mask);
+    return old;
+}
+
 void destroy_locked(HMENU h, int depth = 0) {
     auto& t = table();
     auto it = t.menus.find(h);
@@ -260,27 +274,11 @@ BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) {
 }
 
 UINT EnableMenuItem(HMENU menu, UINT id, UINT flags) {
-    std::lock_guard lock(table().mu);
-    Menu* owner = nullptr;
-    std::size_t index = 0;
-    if (!locate(menu, id, flags, &owner, &index))
-        return UINT(-1);
-    UINT& f = owner->items[index].flags;
-    UINT old = f & (MF_GRAYED | MF_DISABLED);
-    f = (f & ~UINT(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
-    return old;
+    return set_item_flags(menu, id, flags, MF_GRAYED | MF_DISABLED);
 }
 
 DWORD CheckMenuItem(HMENU menu, UINT id, UINT flags) {
-    std::lock_guard lock(table().mu);
-    Menu* owner = nullptr;
-    std::size_t index = 0;
-    if (!locate(menu, id, flags, &owner, &index))
-        return DWORD(-1);
-    UINT& f = owner->items[index].flags;
-    DWORD old = f & MF_CHECKED;
-    f = (f & ~UINT(MF_CHECKED)) | (flags & MF_CHECKED);
-    return old;
+    return set_item_flags(menu, id, flags, MF_CHECKED);
 }
 
 UINT GetMenuState(HMENU menu, UINT id, UINT flags) {
